@@ -2,7 +2,8 @@
 # Installs the Debian packages the build and the tests need, only those that are missing.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libcurl4-openssl-dev
-          libgtest-dev libgmock-dev libbenchmark-dev fonts-wqy-microhei xvfb xauth xdotool)
+          libgtest-dev libgmock-dev libbenchmark-dev fonts-wqy-microhei xvfb xauth xdotool
+          qt6-translations-l10n openbox dpkg-dev file desktop-file-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
