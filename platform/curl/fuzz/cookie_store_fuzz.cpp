@@ -40,8 +40,7 @@ Names listed(CURL* easy) {
     }
     FUZZ_CHECK(fields.size() == 7);
     // An expired cookie is gone, though curl lists the last one until the store next changes.
-    const long long expiry = std::stoll(fields[4]);
-    if (expiry == 0 || expiry > std::time(nullptr)) names[fields[0]].push_back(fields[5]);
+    if (std::stoll(fields[4]) > std::time(nullptr)) names[fields[0]].push_back(fields[5]);
   }
   return names;
 }
@@ -61,7 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string>& names = set[domain];
     for (int k = 0; k <= data[i + 2] % maxRunLength; ++k) {
       const std::string name = "n" + std::to_string(data[i + 1] + k);
-      const std::string line = domain + "\tFALSE\t/\tFALSE\t0\t" + name + "\tv";
+      // Until 2100: curl looks over its whole store for expired cookies at every cookie it adds while
+      // any is a session cookie, which would make a run of thousands slow.
+      const std::string line = domain + "\tFALSE\t/\tFALSE\t4102444800\t" + name + "\tv";
       curl_easy_setopt(easy, CURLOPT_COOKIELIST, line.c_str());
       if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
     }
