@@ -60,7 +60,9 @@ CookieText cookieText(FuzzedDataProvider& in) {
 }
 
 std::string nameOf(const std::string& item) { return item.substr(0, item.find('=')); }
-bool isDeleted(const std::string& item) { return item.size() >= 8 && item.compare(item.size() - 8, 8, "=deleted") == 0; }
+bool isDeleted(const std::string& item) {
+  return item.size() >= 8 && item.compare(item.size() - 8, 8, "=deleted") == 0;
+}
 bool contains(const std::vector<std::string>& items, const std::string& item) {
   return std::find(items.begin(), items.end(), item) != items.end();
 }

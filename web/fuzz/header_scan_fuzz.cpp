@@ -25,14 +25,6 @@ std::string piece(FuzzedDataProvider& in, size_t maxBytes, bool semicolons) {
 
 std::string pad(FuzzedDataProvider& in) { return in.PickValueInArray({"", " ", "  ", "\xA1\xA1"}); }
 
-std::string withoutSpaces(const std::string& returned) {
-  std::string out;
-  for (size_t i = 0; i < returned.size(); ++i) {
-    if (returned[i] != ' ') out += returned[i];
-  }
-  return out;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -44,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int n = in.ConsumeIntegralInRange(0, 12); n > 0; --n) {
     switch (in.ConsumeIntegralInRange(0, 4)) {
       case 0:
-        args.rawHeaders += "HTTP/1.1 " + std::to_string(in.ConsumeIntegralInRange(100, 599)) + " " + piece(in, 20, true);
+        args.rawHeaders +=
+            "HTTP/1.1 " + std::to_string(in.ConsumeIntegralInRange(100, 599)) + " " + piece(in, 20, true);
         break;
       case 1: {
         const std::string item = piece(in, 20, false);
@@ -85,7 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(args.rawHeaders == rawHeaders);
   FUZZ_CHECK(args.location == expectedLocation);
   if (supplied) {
-    FUZZ_CHECK(args.returnedCookies == withoutSpaces(expectedCookies));
+    std::string unspaced = expectedCookies;  // the items hold no spaces, only their separators
+    std::erase(unspaced, ' ');
+    FUZZ_CHECK(args.returnedCookies == unspaced);
     FUZZ_CHECK(*args.cookies == expectedJar);
   } else {
     FUZZ_CHECK(args.returnedCookies == expectedCookies);

@@ -78,12 +78,15 @@ void checkInteger(FuzzedDataProvider& in) {
   std::string text;
   for (int n = in.ConsumeIntegralInRange(0, 3); n > 0; --n) text += in.PickValueInArray({" ", "\t", "\xA1\xA1"});
   const bool fullWidth = in.ConsumeBool();
-  if (value < 0) text += fullWidth ? "\xA3\xAD" : "-";
-  else if (in.ConsumeBool()) text += fullWidth ? "\xA3\xAB" : "+";
-  const std::string digits = std::string(in.ConsumeIntegralInRange(0, 3), '0') + std::to_string(value < 0 ? -value : value);
+  if (value < 0) {
+    text += fullWidth ? "\xA3\xAD" : "-";
+  } else if (in.ConsumeBool()) {
+    text += fullWidth ? "\xA3\xAB" : "+";
+  }
+  const std::string digits =
+      std::string(in.ConsumeIntegralInRange(0, 3), '0') + std::to_string(value < 0 ? -value : value);
   for (const char digit : digits) {
-    if (in.ConsumeBool()) text += std::string("\xA3") + char(0xB0 + (digit - '0'));
-    else text += digit;
+    text += in.ConsumeBool() ? std::string("\xA3") + char(0xB0 + (digit - '0')) : std::string(1, digit);
   }
   text += in.PickValueInArray({"", "x", " 1", "\xA3\xAE", "\xD2\xBB"});
   FUZZ_CHECK(textToInteger(text) == int(std::clamp(value, (long long)INT_MIN, (long long)INT_MAX)));
