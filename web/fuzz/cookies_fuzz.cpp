@@ -1,7 +1,9 @@
 // mergeCookies over two cookie texts of items the fuzzer builds (names from a small set, so that they
 // meet; deleted and empty items; spaces around the separators): the merge keeps every cookie that it
 // should and no other, new ones first, no item twice; merging the same cookies again changes nothing;
-// and the new cookies are left without their spaces.
+// and the new cookies are left without their spaces. Items are whole characters: an item that ends in
+// a lone lead byte takes the "; " after it as its character's trail (the text helpers' rule), and then
+// neither of these holds.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
