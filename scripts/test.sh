@@ -10,3 +10,4 @@ cmake --build --preset test
 scripts/package.sh
 packaging/tests/package_test.sh build/release/quorlin_*.deb
 ctest --preset test
+scripts/fuzz.sh

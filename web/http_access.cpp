@@ -90,15 +90,7 @@ std::string access(const std::string& url, HttpAccessArgs& args, int followUps) 
   connection.reset();
   internet.reset();
 
-  args.returnedCookies.clear();
-  for (const std::string& line : splitText(args.rawHeaders, "\r\n")) {
-    if (findText(line, "Location:") != -1) args.location = headerValue(line);
-    if (findText(line, "Set-Cookie") != -1) {
-      args.returnedCookies += trimSpaces(textBetween(line, "Set-Cookie:", ";")) + "; ";
-    }
-  }
-  if (args.cookies) mergeCookies(*args.cookies, args.returnedCookies);
-  if (args.location.empty()) args.location = args.rawHeaders;
+  scanResponseHeaders(args);
 
   if (textBetween(args.rawHeaders, "HTTP/1.1 ", " Moved") == "301") {
     if (followUps == maxFollowUps) return {};
@@ -119,6 +111,18 @@ std::string httpAccess(const std::string& url, HttpAccessArgs& args) { return ac
 std::string httpAccess(const std::string& url) {
   HttpAccessArgs args;
   return httpAccess(url, args);
+}
+
+void scanResponseHeaders(HttpAccessArgs& args) {
+  args.returnedCookies.clear();
+  for (const std::string& line : splitText(args.rawHeaders, "\r\n")) {
+    if (findText(line, "Location:") != -1) args.location = headerValue(line);
+    if (findText(line, "Set-Cookie") != -1) {
+      args.returnedCookies += trimSpaces(textBetween(line, "Set-Cookie:", ";")) + "; ";
+    }
+  }
+  if (args.cookies) mergeCookies(*args.cookies, args.returnedCookies);
+  if (args.location.empty()) args.location = args.rawHeaders;
 }
 
 std::string utf8ToUtf16(const std::string& bytes) { return utf16LeBytes(codePageToWide(CP_UTF8, bytes)); }

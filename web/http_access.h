@@ -37,6 +37,11 @@ inline constexpr char defaultUserAgent[] =
 std::string httpAccess(const std::string& url, HttpAccessArgs& args);
 std::string httpAccess(const std::string& url);
 
+// httpAccess's reading of a response's header block, args.rawHeaders: location becomes the value of the
+// last line holding "Location:", returnedCookies the name=value part of each line holding "Set-Cookie",
+// each + "; ", merged into cookies when they are supplied; a location still empty then gets rawHeaders.
+void scanResponseHeaders(HttpAccessArgs& args);
+
 // UTF-8 bytes to UTF-16LE bytes, and to GBK bytes; invalid UTF-8 gives U+FFFD, a character GBK lacks "?".
 std::string utf8ToUtf16(const std::string& bytes);
 std::string utf8ToGbk(const std::string& bytes);
