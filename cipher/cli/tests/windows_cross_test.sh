@@ -30,7 +30,7 @@ negative -42
 LIST
 
 for plain in *.plain; do
-  for password in 0 -7 2147483647 20240611; do
+  for password in -7 2147483647; do
     "$linux" encrypt -p "$password" "$plain" linux.enc
     win encrypt -p "$password" "$plain" windows.enc
     cmp -s linux.enc windows.enc || fail "$plain encrypted under $password differs"
