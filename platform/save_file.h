@@ -19,7 +19,8 @@
 //   length and flushes it. Links, owner and mode stay.
 //
 // On Windows:
-// - A directory is refused, and so is a file with the read-only attribute.
+// - A directory or a device is refused, and so is a file with the read-only attribute. Symbolic links
+//   are not followed.
 // - The bytes go to a temporary file beside the target, which is flushed (FlushFileBuffers) and then
 //   put in the target's place by ReplaceFileW, which keeps the target's attributes, or, for a new file
 //   or where ReplaceFileW fails, by MoveFileExW with MOVEFILE_REPLACE_EXISTING and
