@@ -51,7 +51,9 @@ SaveError openTemporary(SaveFile& save, const std::wstring& target) {
     const std::wstring suffix = L"." + std::to_wstring(100000 + random() % 900000);
     const std::wstring temporary =
         target.substr(0, nameAt) + L"." + name.substr(0, longestName - 1 - suffix.size()) + suffix;
-    const HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Shared for deletion only: quorlin-cipher's interrupt handler removes the file while it is open.
+    const HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
       if (GetLastError() == ERROR_FILE_EXISTS) continue;
       return lastFailure();

@@ -67,6 +67,16 @@ TEST_F(SaveFileTest, ACancelledSaveLeavesTheTargetAndNoTemporary) {
   EXPECT_EQ(names(), std::vector<std::string>{"a"});
 }
 
+// As quorlin-cipher's interrupt handler does, on a thread of its own while the save goes on.
+TEST_F(SaveFileTest, TheTemporaryFileCanBeRemovedWhileOpen) {
+  SaveFile file;
+  ASSERT_EQ(openSave(file, path("out"), true).number, 0);
+  ASSERT_EQ(writeSave(file, "partial", 7).number, 0);
+  EXPECT_TRUE(DeleteFileW(gbkToWide(file.temporary).c_str())) << GetLastError();
+  cancelSave(file);
+  EXPECT_EQ(names(), std::vector<std::string>{});
+}
+
 TEST_F(SaveFileTest, LongSavesInWritesOfAnySizeKeepEveryByte) {
   const std::string bytes = randomBytes(3 * (1 << 20) + 12345, 7);
   for (const size_t step : {size_t(1) << 20, size_t(4099), bytes.size()}) {
