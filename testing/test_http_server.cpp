@@ -1,10 +1,15 @@
 #include "testing/test_http_server.h"
 
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -14,6 +19,27 @@
 namespace {
 
 constexpr int pollMs = 20;                       // how often waiting threads look at the stop flag
+
+#ifdef _WIN32
+// Winsock under the names used below. Its sockets are small handles, which the int they are kept in
+// holds; INVALID_SOCKET becomes -1.
+constexpr int SOCK_CLOEXEC = 0;
+constexpr int MSG_NOSIGNAL = 0;
+constexpr int SHUT_WR = SD_SEND;
+void closeSocket(int socket) { ::closesocket(SOCKET(socket)); }
+int pollOne(int socket, int milliseconds) {
+  WSAPOLLFD waiting{SOCKET(socket), POLLIN, 0};
+  return ::WSAPoll(&waiting, 1, milliseconds);
+}
+int acceptOne(int listener) { return int(::accept(SOCKET(listener), nullptr, nullptr)); }
+#else
+void closeSocket(int socket) { ::close(socket); }
+int pollOne(int socket, int milliseconds) {
+  pollfd waiting{socket, POLLIN, 0};
+  return ::poll(&waiting, 1, milliseconds);
+}
+int acceptOne(int listener) { return ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC); }
+#endif
 constexpr size_t maxRequestBytes = 64 << 20;     // a runaway client cannot fill the memory
 
 size_t headEnd(const std::string& data) {
@@ -62,7 +88,14 @@ std::string requestBody(const std::string& request) {
 }
 
 TestHttpServer::TestHttpServer() {
-  listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+#ifdef _WIN32
+  static const bool started = [] {
+    WSADATA data;
+    return ::WSAStartup(MAKEWORD(2, 2), &data) == 0;
+  }();
+  if (!started) std::abort();
+#endif
+  listener_ = int(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -85,7 +118,7 @@ TestHttpServer::~TestHttpServer() {
   acceptor_.join();
   // The acceptor has ended, so no connection thread is added any more.
   for (std::thread& connection : connections_) connection.join();
-  ::close(listener_);
+  closeSocket(listener_);
 }
 
 std::string TestHttpServer::url(const std::string& path) const {
@@ -113,9 +146,8 @@ void TestHttpServer::acceptLoop() {
       const std::lock_guard lock(mutex_);
       if (stopping_) return;
     }
-    pollfd waiting{listener_, POLLIN, 0};
-    if (::poll(&waiting, 1, pollMs) <= 0) continue;
-    const int socket = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (pollOne(listener_, pollMs) <= 0) continue;
+    const int socket = acceptOne(listener_);
     if (socket < 0) continue;
     const std::lock_guard lock(mutex_);
     connections_.emplace_back([this, socket] { serve(socket); });
@@ -150,8 +182,7 @@ void TestHttpServer::serve(int socket) {
   bool peerClosed = false;
   while (data.size() < wanted && data.size() < maxRequestBytes) {
     if (!data.empty() && !startsLikeRequest(data)) break;
-    pollfd waiting{socket, POLLIN, 0};
-    const int ready = ::poll(&waiting, 1, pollMs);
+    const int ready = pollOne(socket, pollMs);
     if (ready < 0) break;
     if (ready == 0) {
       if (!waitUnlessStopping(0)) break;
@@ -174,7 +205,7 @@ void TestHttpServer::serve(int socket) {
       const std::lock_guard lock(mutex_);
       requests_.push_back(data);
     }
-    ::close(socket);
+    closeSocket(socket);
     return;
   }
   const TestReply reply = answerFor(data);
@@ -185,5 +216,5 @@ void TestHttpServer::serve(int socket) {
     sendAll(socket, reply.raw.substr(0, std::min(reply.closeAfter, reply.raw.size())));
   }
   ::shutdown(socket, SHUT_WR);
-  ::close(socket);
+  closeSocket(socket);
 }
