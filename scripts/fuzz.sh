@@ -18,22 +18,27 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 artifacts=build/fuzz/artifacts
 mkdir -p "$artifacts"
-failed=0
-for source in $(find . -path ./build -prune -o -path '*/fuzz/*_fuzz.cpp' -print | sort); do
-  source=${source#./}
+
+# Runs one target from a copy of its corpus; each run takes one core, so two go at once.
+run() {
+  local source=${1#./}
+  local name folder
   name=$(basename "$source" .cpp)
   folder=$(dirname "$(dirname "$source")")
   mkdir "$work/$name"
   cp "$folder/fuzz/corpus/$name"/* "$work/$name/"
   if "build/fuzz/$folder/$name" -max_total_time="$seconds" -print_final_stats=1 \
        -artifact_prefix="$artifacts/$name-" "$work/$name" >"$work/$name.log" 2>&1; then
+    local runs speed
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/$name.log")
     speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$work/$name.log")
     echo "fuzz: $name: $runs runs, $speed a second"
   else
     tail -n 40 "$work/$name.log"
     echo "fuzz: $name FAILED"
-    failed=1
+    return 1
   fi
-done
-exit "$failed"
+}
+export -f run
+export work artifacts seconds
+find . -path ./build -prune -o -path '*/fuzz/*_fuzz.cpp' -print | sort | xargs -P 2 -I{} bash -c 'run "$1"' _ {}
