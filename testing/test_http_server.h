@@ -59,11 +59,11 @@ class TestHttpServer {
 
  private:
   void acceptLoop();
-  void serve(int socket);
+  void serve(intptr_t socket);  // a socket of the system: an int, or a Winsock SOCKET
   TestReply answerFor(const std::string& request);
   bool waitUnlessStopping(int milliseconds);
 
-  int listener_ = -1;
+  intptr_t listener_ = -1;
   int port_ = 0;
   mutable std::mutex mutex_;
   std::condition_variable stopped_;
