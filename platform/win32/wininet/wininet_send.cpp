@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/internet_handle.h"
+#include "platform/win32/wininet/cookie_bounds.h"
 #include "platform/win32/wininet/exchange.h"
 #include "platform/win32/wininet/wininet_transfer.h"
 #include "platform/wininet.h"
@@ -131,6 +132,7 @@ bool runExchange(InternetHandle& r, const std::string& headerText, const std::st
     if (raw.compare(0, 5, "HTTP/") != 0) break;
     r.headers = raw;
     r.headersComplete = true;
+    if ((r.flags & INTERNET_FLAG_NO_COOKIES) == 0) boundCookies(at.host, at.objectName, raw);
     const int status = statusOf(raw);
     if (follow && isRedirect(status) && hop < maxRedirects) {
       if (const std::optional<WinInetUrl> next = redirectTarget(r, at, raw)) {

@@ -102,3 +102,21 @@ std::string combineUrl(const std::string& base, const std::string& location) {
   }
   return {};
 }
+
+void forgetCookie(const std::string& domain, const std::string& name, const std::string& path, bool domainWide,
+                  bool httpOnly) {
+  // An expiry in the past removes a cookie; an HttpOnly one only when the call says it may touch such.
+  const std::string url = "http://" + domain + path;
+  const std::string data =
+      "; expires=Thu, 01 Jan 1970 00:00:01 GMT; path=" + path + (domainWide ? "; domain=" + domain : "");
+  InternetSetCookieExA(url.c_str(), name.c_str(), data.c_str(), httpOnly ? INTERNET_COOKIE_HTTPONLY : 0, 0);
+}
+
+bool isPastDate(const std::string& httpDate) {
+  SYSTEMTIME date{};
+  if (!InternetTimeToSystemTimeA(httpDate.c_str(), &date, 0)) return false;
+  FILETIME then{}, now{};
+  if (!SystemTimeToFileTime(&date, &then)) return false;
+  GetSystemTimeAsFileTime(&now);
+  return CompareFileTime(&then, &now) < 0;
+}

@@ -58,3 +58,11 @@ bool splitUrl(const std::string& url, WinInetUrl& parts);
 // location read against base, as a browser would follow it: an absolute URL, "//host/…", "/path" or a
 // relative path. Empty when WinInet cannot combine them.
 std::string combineUrl(const std::string& base, const std::string& location);
+
+// Has WinInet's cookie store forget the cookie of that name and path, set for domain (with a Domain
+// attribute when domainWide).
+void forgetCookie(const std::string& domain, const std::string& name, const std::string& path, bool domainWide,
+                  bool httpOnly);
+// Whether an HTTP date ("Thu, 01 Jan 1970 00:00:01 GMT") lies in the past; false for one WinInet
+// cannot read.
+bool isPastDate(const std::string& httpDate);
