@@ -135,11 +135,10 @@ TEST_F(NetLayer, RedirectsToHttpsOnlyWithTheFlag) {
     HINTERNET request = HttpOpenRequestA(connection, "GET", "/r", nullptr, nullptr, nullptr, flags, 0);
     HttpSendRequestA(request, nullptr, 0, nullptr, 0);
     for (HINTERNET h : {request, connection, internet}) InternetCloseHandle(h);
+    // Only TLS hellos follow the first request, not an HTTP request; WinInet tries the handshake twice.
     const std::vector<std::string> seen = local.requests();
-    ASSERT_EQ(seen.size(), flags == 0 ? 1u : 2u);
-    if (flags != 0) {
-      EXPECT_EQ(seen[1][0], '\x16');  // a TLS hello, not an HTTP request
-    }
+    ASSERT_EQ(seen.size() > 1, flags != 0);
+    for (size_t i = 1; i < seen.size(); ++i) EXPECT_EQ(seen[i][0], '\x16');
   }
 }
 
