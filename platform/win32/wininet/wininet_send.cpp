@@ -91,24 +91,28 @@ std::optional<WinInetUrl> redirectTarget(const InternetHandle& r, const WinInetU
   return next;
 }
 
-// Reads the body into r.body. False when it would grow past the cap or memory runs out; whole tells
-// whether it came as long as the headers said, within the time limits.
+// Reads the body into r.body, no further than the length the headers give: WinInet under Wine hands
+// out whatever follows until the connection closes. False when the body would grow past the cap or
+// memory runs out; whole tells whether it came as long as the headers said, within the time limits.
 bool readBody(WinInetTransfer& transfer, InternetHandle& r, const Deadline& deadline, bool& whole) {
+  const std::string lengthText = headerValueOf(r.headers, "Content-Length");
+  const uint64_t length = lengthText.empty() ? UINT64_MAX : std::strtoull(lengthText.c_str(), nullptr, 10);
+  if (length != UINT64_MAX && length > r.bodyLimit) return false;
   std::vector<char> buffer(64 << 10);
   bool ended = false;
-  while (!ended && !deadline.passed()) {
+  while (!ended && r.body.size() < length && !deadline.passed()) {
     const long count = transfer.read(buffer.data(), uint32_t(buffer.size()), deadline.stallMs());
     if (count < 0) break;
     ended = count == 0;
-    if (uint64_t(count) > r.bodyLimit - r.body.size()) return false;
+    const size_t kept = size_t(std::min<uint64_t>(uint64_t(count), length - r.body.size()));
+    if (kept > r.bodyLimit - r.body.size()) return false;
     try {
-      r.body.append(buffer.data(), size_t(count));
+      r.body.append(buffer.data(), kept);
     } catch (const std::bad_alloc&) {
       return false;
     }
   }
-  const std::string length = headerValueOf(r.headers, "Content-Length");
-  whole = ended && (length.empty() || std::strtoull(length.c_str(), nullptr, 10) == r.body.size());
+  whole = length == UINT64_MAX ? ended : r.body.size() == length;
   return true;
 }
 
