@@ -44,7 +44,9 @@ std::string percentEncodeUnsafe(const std::string& text) {
 }
 
 std::string encodeObjectName(const std::string& objectName) {
-  return (objectName.empty() || objectName[0] != '/' ? "/" : "") + percentEncodeUnsafe(objectName);
+  std::string encoded = percentEncodeUnsafe(objectName);
+  if (encoded.empty() || encoded[0] != '/') encoded.insert(0, 1, '/');
+  return encoded;
 }
 
 std::string proxyFor(const std::string& proxyList, const std::string& scheme) {

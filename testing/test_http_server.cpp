@@ -143,6 +143,11 @@ void TestHttpServer::enqueue(const TestReply& reply) {
   queue_.push_back(reply);
 }
 
+void TestHttpServer::holdEveryConnection() {
+  const std::lock_guard lock(mutex_);
+  holding_ = true;
+}
+
 std::vector<std::string> TestHttpServer::requests() const {
   const std::lock_guard lock(mutex_);
   return requests_;
@@ -185,6 +190,17 @@ TestReply TestHttpServer::answerFor(const std::string& request) {
 }
 
 void TestHttpServer::serve(intptr_t socket) {
+  bool holding = false;
+  {
+    const std::lock_guard lock(mutex_);
+    holding = holding_;
+  }
+  if (holding) {
+    while (waitUnlessStopping(pollMs)) {
+    }
+    closeSocket(socket);
+    return;
+  }
   std::string data;
   size_t wanted = std::string::npos;  // the whole request's size, once its head is in
   bool peerClosed = false;

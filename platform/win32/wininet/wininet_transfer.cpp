@@ -4,6 +4,12 @@
 #include <wininet.h>
 
 #include <algorithm>
+#include <chrono>
+#include <climits>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -26,48 +32,86 @@ DWORD requestFlags(const WinInetTarget& target) {
 
 }  // namespace
 
-WinInetTransfer::WinInetTransfer(const WinInetTarget& target) {
+struct WinInetTransfer::Handles {
+  HINTERNET internet = nullptr;
+  HINTERNET connection = nullptr;
+  HINTERNET request = nullptr;
+
+  // The send, on a thread of its own, and what it gave.
+  std::mutex lock;
+  std::condition_variable finished;
+  bool done = false;
+  bool sent = false;
+
+  Handles() = default;
+  Handles(const Handles&) = delete;
+  Handles& operator=(const Handles&) = delete;
+  ~Handles() {
+    for (HINTERNET handle : {request, connection, internet}) {
+      if (handle != nullptr) InternetCloseHandle(handle);
+    }
+  }
+};
+
+WinInetTransfer::WinInetTransfer(const WinInetTarget& target) : handles_(std::make_shared<Handles>()) {
+  Handles& h = *handles_;
   const bool direct = target.proxy.empty();
-  internet_ = InternetOpenA(orNull(target.agent), direct ? INTERNET_OPEN_TYPE_DIRECT : INTERNET_OPEN_TYPE_PROXY,
-                            direct ? nullptr : target.proxy.c_str(), nullptr, 0);
-  if (internet_ == nullptr) return;
-  connection_ = InternetConnectA(internet_, target.host.c_str(), target.port, nullptr, nullptr,
-                                 INTERNET_SERVICE_HTTP, 0, 0);
-  if (connection_ == nullptr) return;
-  request_ = HttpOpenRequestA(connection_, target.verb.c_str(), target.objectName.c_str(), target.version.c_str(),
-                              nullptr, nullptr, requestFlags(target), 0);
+  h.internet = InternetOpenA(orNull(target.agent), direct ? INTERNET_OPEN_TYPE_DIRECT : INTERNET_OPEN_TYPE_PROXY,
+                             direct ? nullptr : target.proxy.c_str(), nullptr, 0);
+  if (h.internet == nullptr) return;
+  h.connection = InternetConnectA(h.internet, target.host.c_str(), target.port, nullptr, nullptr,
+                                  INTERNET_SERVICE_HTTP, 0, 0);
+  if (h.connection == nullptr) return;
+  h.request = HttpOpenRequestA(h.connection, target.verb.c_str(), target.objectName.c_str(), target.version.c_str(),
+                               nullptr, nullptr, requestFlags(target), 0);
 }
 
-WinInetTransfer::~WinInetTransfer() {
-  for (void* handle : {request_, connection_, internet_}) {
-    if (handle != nullptr) InternetCloseHandle(handle);
-  }
-}
+WinInetTransfer::~WinInetTransfer() = default;
+
+WinInetTransfer::operator bool() const { return handles_->request != nullptr; }
 
 bool WinInetTransfer::send(const std::string& headers, const std::string* body, long connectMs, long receiveMs) {
+  const HINTERNET request = handles_->request;
   // WinInet under Wine takes its time limits from the request handle only, not from the root.
-  setTimeout(request_, INTERNET_OPTION_CONNECT_TIMEOUT, connectMs);
-  setTimeout(request_, INTERNET_OPTION_SEND_TIMEOUT, receiveMs);
-  setTimeout(request_, INTERNET_OPTION_RECEIVE_TIMEOUT, receiveMs);
-  void* const optional = body != nullptr ? const_cast<char*>(body->data()) : nullptr;
-  const DWORD optionalLength = body != nullptr ? DWORD(body->size()) : 0;
-  return HttpSendRequestA(request_, orNull(headers), DWORD(headers.size()), optional, optionalLength) != FALSE;
+  setTimeout(request, INTERNET_OPTION_CONNECT_TIMEOUT, connectMs);
+  setTimeout(request, INTERNET_OPTION_SEND_TIMEOUT, receiveMs);
+  setTimeout(request, INTERNET_OPTION_RECEIVE_TIMEOUT, receiveMs);
+  // The thread keeps the handles and its own copies of what it sends, in case it outlives the wait.
+  try {
+    std::thread([handles = handles_, headers, body = body != nullptr ? *body : std::string(), withBody = body != nullptr] {
+      void* const optional = withBody ? const_cast<char*>(body.data()) : nullptr;
+      const bool sent = HttpSendRequestA(handles->request, orNull(headers), DWORD(headers.size()), optional,
+                                         DWORD(body.size())) != FALSE;
+      const std::lock_guard lock(handles->lock);
+      handles->sent = sent;
+      handles->done = true;
+      handles->finished.notify_all();
+    }).detach();
+  } catch (const std::system_error&) {
+    return false;  // no thread to be had
+  }
+  const long long waitMs = std::min<long long>(LONG_MAX, (long long)connectMs + receiveMs);
+  std::unique_lock lock(handles_->lock);
+  if (!handles_->finished.wait_for(lock, std::chrono::milliseconds(waitMs), [this] { return handles_->done; })) {
+    return false;
+  }
+  return handles_->sent;
 }
 
 std::string WinInetTransfer::rawHeaders() const {
   DWORD size = 0;
-  HttpQueryInfoA(request_, HTTP_QUERY_RAW_HEADERS_CRLF, nullptr, &size, nullptr);
+  HttpQueryInfoA(handles_->request, HTTP_QUERY_RAW_HEADERS_CRLF, nullptr, &size, nullptr);
   if (size == 0 || GetLastError() != ERROR_INSUFFICIENT_BUFFER) return {};
   std::string headers(size, '\0');
-  if (!HttpQueryInfoA(request_, HTTP_QUERY_RAW_HEADERS_CRLF, headers.data(), &size, nullptr)) return {};
+  if (!HttpQueryInfoA(handles_->request, HTTP_QUERY_RAW_HEADERS_CRLF, headers.data(), &size, nullptr)) return {};
   headers.resize(size);
   return headers;
 }
 
 long WinInetTransfer::read(char* buffer, uint32_t size, long receiveMs) {
-  setTimeout(request_, INTERNET_OPTION_RECEIVE_TIMEOUT, receiveMs);
+  setTimeout(handles_->request, INTERNET_OPTION_RECEIVE_TIMEOUT, receiveMs);
   DWORD count = 0;
-  if (!InternetReadFile(request_, buffer, size, &count)) return -1;
+  if (!InternetReadFile(handles_->request, buffer, size, &count)) return -1;
   return long(count);
 }
 

@@ -4,6 +4,7 @@
 // handles (platform/wininet.h, whose names are WinInet's) and the system's never meet in one source
 // file: the calls to wininet.dll are all in wininet_transfer.cpp.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 // Where and how one request goes. proxy: "host:port" of the proxy for this request, empty for a
@@ -29,11 +30,13 @@ class WinInetTransfer {
   WinInetTransfer& operator=(const WinInetTransfer&) = delete;
 
   // False when WinInet refused a handle; nothing else may then be called.
-  explicit operator bool() const { return request_ != nullptr; }
+  explicit operator bool() const;
 
-  // Sends the request with these header lines ("\r\n" between them) and body (none when null), waiting
-  // at most connectMs for the connection and receiveMs for each piece of the answer; true once WinInet
-  // has read what it takes for the response's headers.
+  // Sends the request with these header lines ("\r\n" between them) and body (none when null), letting
+  // WinInet wait at most connectMs for the connection and receiveMs for each piece of the answer; true
+  // once it has read what it takes for the response's headers. WinInet under Wine waits without end
+  // for a TLS handshake that stalls, so the send is given up after connectMs + receiveMs at most; the
+  // handshake is then left to end on its own, and nothing else may be called.
   bool send(const std::string& headers, const std::string* body, long connectMs, long receiveMs);
   // The response's status line and header lines, each ending in "\r\n", then an empty line, as WinInet
   // gives them; empty when it has none.
@@ -42,9 +45,9 @@ class WinInetTransfer {
   long read(char* buffer, uint32_t size, long receiveMs);
 
  private:
-  void* internet_ = nullptr;
-  void* connection_ = nullptr;
-  void* request_ = nullptr;
+  // The handles, closed when the last of this and a send given up on lets go of them.
+  struct Handles;
+  std::shared_ptr<Handles> handles_;
 };
 
 // The parts of an absolute http or https URL; false for another scheme or a URL WinInet cannot split.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <set>
 
 #include "platform/wininet_testing.h"
@@ -179,6 +180,17 @@ TEST_F(NetLayer, BodyEndsAtItsStatedLength) {
   uint32_t count = 0;
   EXPECT_TRUE(InternetReadFile(o.request, buffer, sizeof buffer, &count));
   EXPECT_EQ(std::string(buffer, count), "lo");
+  for (HINTERNET h : {o.request, o.connection, o.internet}) InternetCloseHandle(h);
+}
+
+TEST_F(NetLayer, StalledTlsHandshakeIsBoundedByTheLimits) {
+  setInternetTimeouts({500, 1, 1500});
+  server.holdEveryConnection();
+  const auto start = std::chrono::steady_clock::now();
+  const Opened o = openAndSend("/", INTERNET_FLAG_SECURE);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+  uint32_t size = 0;
+  EXPECT_FALSE(HttpQueryInfoA(o.request, HTTP_QUERY_RAW_HEADERS_CRLF, nullptr, &size, nullptr));
   for (HINTERNET h : {o.request, o.connection, o.internet}) InternetCloseHandle(h);
 }
 
