@@ -21,6 +21,7 @@ std::string httpGet(const std::string& url, size_t bodyLimit) {
                   (parts.secure ? INTERNET_FLAG_SECURE : INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTPS);
   request.bodyLimit = bodyLimit;
   bool bodyWhole = false;
-  if (!runExchange(request, "", "", false, bodyWhole) || !bodyWhole) return {};
+  // WinInet sends no Accept line of its own; the browser engine sent this one.
+  if (!runExchange(request, "Accept: */*", "", false, bodyWhole) || !bodyWhole) return {};
   return request.body;
 }
