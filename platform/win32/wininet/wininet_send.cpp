@@ -26,7 +26,8 @@ class Deadline {
   Deadline() : limits_(internetTimeouts()), end_(Clock::now() + std::chrono::milliseconds(limits_.totalMs)) {}
 
   bool passed() const { return limits_.totalMs > 0 && Clock::now() >= end_; }
-  // The longest wait for a connection, and for each piece of the answer: the limit, cut to the time left.
+  // The longest wait for a connection, and for each piece of the answer: the limit (none given: curl's
+  // 300 s for a connection, no end for the answer), cut to the time left.
   long connectMs() const { return cut(limits_.connectMs > 0 ? limits_.connectMs : 300000); }
   long stallMs() const { return cut(limits_.stallSeconds > 0 ? limits_.stallSeconds * 1000 : LONG_MAX); }
 
@@ -43,7 +44,8 @@ class Deadline {
 
 bool isSecure(const InternetHandle& request) { return (request.flags & INTERNET_FLAG_SECURE) != 0; }
 
-// The caller's lines, then the no-cache pair for a reload unless the caller named them.
+// The caller's lines, then the no-cache pair for a reload unless the caller named them: WinInet under
+// Wine sends neither for INTERNET_FLAG_RELOAD.
 std::string requestHeaders(const InternetHandle& r, const std::string& headerText) {
   const std::vector<std::string> lines = headerLines(headerText);
   std::vector<std::string> list = lines;
