@@ -239,4 +239,32 @@ TEST_F(NetLayer, CookieStoreKeepsAHostsNewestFifty) {
   EXPECT_EQ(names, newest);
 }
 
+TEST_F(NetLayer, RemovedCookiesLeaveRoomInTheBound) {
+  // Fifty cookies, the ten newest removed again by an expiry in the past, then ten new: the fifty that
+  // are left all stay, the oldest included.
+  std::string setCookies;
+  for (int i = 0; i < 50; ++i) setCookies += "Set-Cookie: r" + std::to_string(i) + "=v; Path=/room\r\n";
+  std::string removals;
+  for (int i = 40; i < 50; ++i) {
+    removals += "Set-Cookie: r" + std::to_string(i) + "=; Path=/room; Expires=Thu, 01 Jan 1970 00:00:01 GMT\r\n";
+  }
+  std::string newOnes;
+  for (int i = 50; i < 60; ++i) newOnes += "Set-Cookie: r" + std::to_string(i) + "=v; Path=/room\r\n";
+  for (const std::string& lines : {setCookies, removals, newOnes, std::string()}) {
+    server.enqueue({httpResponse("200 OK", "", lines)});
+    const Opened o = openAndSend("/room/page", INTERNET_FLAG_RELOAD);
+    for (HINTERNET h : {o.request, o.connection, o.internet}) InternetCloseHandle(h);
+  }
+  const std::string headers = requestHeaders(server.requests().back());
+  std::set<std::string> names;
+  for (size_t at = headers.find(" r"); at != std::string::npos; at = headers.find(" r", at + 1)) {
+    names.insert(headers.substr(at + 1, headers.find('=', at) - at - 1));
+  }
+  std::set<std::string> left;
+  for (int i = 0; i < 60; ++i) {
+    if (i < 40 || i >= 50) left.insert(std::string("r").append(std::to_string(i)));
+  }
+  EXPECT_EQ(names, left) << headers;
+}
+
 }  // namespace

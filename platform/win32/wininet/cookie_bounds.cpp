@@ -1,7 +1,6 @@
 #include "platform/win32/wininet/cookie_bounds.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -50,7 +49,7 @@ std::string defaultPath(const std::string& objectName) {
 struct SetCookie {
   std::string domain;
   StoredCookie cookie;
-  bool removes = false;  // an expiry in the past or a Max-Age of 0 or less
+  bool removes = false;  // an expiry in the past; WinInet reads no Max-Age
 };
 
 // One Set-Cookie value: name=value, then attributes separated by ";".
@@ -76,7 +75,6 @@ SetCookie parseSetCookie(const std::string& value, const std::string& host, cons
       parsed.cookie.domainWide = true;
     }
     if (key == "httponly") parsed.cookie.httpOnly = true;
-    if (key == "max-age" && std::atol(attribute.c_str()) <= 0) parsed.removes = true;
     if (key == "expires" && isPastDate(attribute)) parsed.removes = true;
   }
   return parsed;
