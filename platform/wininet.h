@@ -17,8 +17,9 @@
 //   ("Pragma: no-cache", "Cache-Control: no-cache") unless the caller's headers name those.
 // - INTERNET_FLAG_NO_COOKIES: without it the request sends and stores cookies in one store of the
 //   process, shared by all requests on every thread, which keeps at most 50 cookies per domain and 3000
-//   in all (the longest held go first); with it, neither. On Windows that store is WinInet's, which also
-//   keeps the cookies that carry an expiry on disk, for later processes of the same user.
+//   in all (the longest held go first); with it, neither. On Windows that store is WinInet's, which reads
+//   no Max-Age (an expiry in the past removes a cookie on both) and keeps the cookies that carry an
+//   expiry on disk, for later processes of the same user.
 // - INTERNET_FLAG_NO_AUTO_REDIRECT: without it redirects are followed (at most maxRedirects) and the
 //   final response is the one read; a POST becomes a GET on 301, 302 and 303.
 // - INTERNET_FLAG_SECURE: https. A secure request follows redirects to https only; another request
