@@ -25,8 +25,12 @@ HBRUSH baseBrush = nullptr;
 HBRUSH windowBrush = nullptr;
 HHOOK creationHook = nullptr;
 
-// The captions of the menu bars' items, which the engine draws itself (their item data is the index).
-std::vector<std::wstring> barCaptions;
+// The menu bars' items, which the engine draws itself (their item data is the index here).
+struct BarItem {
+  std::wstring caption;
+  bool last;  // the bar's last item, whose drawing also fills the bar's empty rest
+};
+std::vector<BarItem> barItems;
 
 COLORREF fromRgb(uint32_t rgb) { return RGB(rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF); }
 
@@ -78,12 +82,12 @@ HFONT menuFont() {
 }
 
 void measureBarItem(HWND window, MEASUREITEMSTRUCT& item) {
-  if (item.itemData >= barCaptions.size()) return;
+  if (item.itemData >= barItems.size()) return;
   HDC dc = GetDC(window);
   HFONT font = menuFont();
   HGDIOBJ previous = SelectObject(dc, font);
   RECT extent{};
-  DrawTextW(dc, barCaptions[item.itemData].c_str(), -1, &extent, DT_SINGLELINE | DT_CALCRECT);
+  DrawTextW(dc, barItems[item.itemData].caption.c_str(), -1, &extent, DT_SINGLELINE | DT_CALCRECT);
   SelectObject(dc, previous);
   DeleteObject(font);
   ReleaseDC(window, dc);
@@ -91,8 +95,17 @@ void measureBarItem(HWND window, MEASUREITEMSTRUCT& item) {
   item.itemHeight = UINT(std::max<LONG>(extent.bottom - extent.top + 4, GetSystemMetrics(SM_CYMENU)));
 }
 
-void drawBarItem(const DRAWITEMSTRUCT& item) {
-  if (item.itemData >= barCaptions.size()) return;
+void drawBarItem(HWND window, const DRAWITEMSTRUCT& item) {
+  if (item.itemData >= barItems.size()) return;
+  const BarItem& bar = barItems[item.itemData];
+  // Some systems (Wine) leave the bar beyond its items in the system's menu colour.
+  MENUBARINFO info{};
+  info.cbSize = sizeof info;
+  RECT frame{};
+  if (bar.last && GetMenuBarInfo(window, OBJID_MENU, 0, &info) && GetWindowRect(window, &frame)) {
+    const RECT rest{item.rcItem.right, item.rcItem.top, info.rcBar.right - frame.left, item.rcItem.bottom};
+    FillRect(item.hDC, &rest, menuBarBrush);
+  }
   const bool selected = item.itemState & (ODS_SELECTED | ODS_HOTLIGHT);
   HBRUSH back = CreateSolidBrush(selected ? colours[SKIN_HIGHLIGHT] : colours[SKIN_MENU_BAR]);
   FillRect(item.hDC, &item.rcItem, back);
@@ -102,7 +115,7 @@ void drawBarItem(const DRAWITEMSTRUCT& item) {
   SetBkMode(item.hDC, TRANSPARENT);
   SetTextColor(item.hDC, selected ? colours[SKIN_HIGHLIGHTED_TEXT] : colours[SKIN_MENU_TEXT]);
   RECT text = item.rcItem;
-  DrawTextW(item.hDC, barCaptions[item.itemData].c_str(), -1, &text,
+  DrawTextW(item.hDC, bar.caption.c_str(), -1, &text,
             DT_SINGLELINE | DT_CENTER | DT_VCENTER | ((item.itemState & ODS_NOACCEL) ? DT_HIDEPREFIX : 0));
   SelectObject(item.hDC, previous);
   DeleteObject(font);
@@ -127,10 +140,10 @@ void skinMenuBar(HWND window) {
     item.dwTypeData = caption;
     item.cch = UINT(std::size(caption));
     if (!GetMenuItemInfoW(bar, UINT(i), TRUE, &item)) continue;
-    barCaptions.emplace_back(caption);
+    barItems.push_back({caption, i == count - 1});
     item.fMask = MIIM_FTYPE | MIIM_DATA;
     item.fType = MFT_OWNERDRAW;
-    item.dwItemData = barCaptions.size() - 1;
+    item.dwItemData = barItems.size() - 1;
     SetMenuItemInfoW(bar, UINT(i), TRUE, &item);
   }
   DrawMenuBar(window);
@@ -160,7 +173,7 @@ LRESULT CALLBACK skinnedWindowProc(HWND window, UINT message, WPARAM wParam, LPA
     case WM_DRAWITEM: {
       const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
       if (item->CtlType != ODT_MENU) break;
-      drawBarItem(*item);
+      drawBarItem(window, *item);
       return TRUE;
     }
     case WM_NCDESTROY:
