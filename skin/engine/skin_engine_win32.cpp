@@ -176,6 +176,12 @@ LRESULT CALLBACK skinnedWindowProc(HWND window, UINT message, WPARAM wParam, LPA
       drawBarItem(window, *item);
       return TRUE;
     }
+    case WM_CREATE: {
+      // A window subclassed at its creation has its menu bar only now.
+      const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+      skinMenuBar(window);
+      return result;
+    }
     case WM_NCDESTROY:
       RemoveWindowSubclass(window, skinnedWindowProc, 0);
       break;
