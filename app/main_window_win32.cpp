@@ -7,6 +7,7 @@
 #include "app/menu_table.h"
 #include "app/window_events.h"
 #include "base/form.h"
+#include "platform/win32/codepages/wide.h"
 #include "platform/win32/gui/win32_runtime.h"
 #include "web/online_counter.h"
 #include "web/update_check.h"
@@ -36,10 +37,10 @@ HMENU createMenuBar() {
   for (const MenuItem& item : menuItems()) {
     if (!menu || std::string_view(menuCaption) != item.menu) {
       menu = CreatePopupMenu();
-      AppendMenuW(bar, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(menu), wideFromGbk(item.menu).c_str());
+      AppendMenuW(bar, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(menu), gbkToWide(item.menu).c_str());
       menuCaption = item.menu;
     }
-    AppendMenuW(menu, MF_STRING, command++, wideFromGbk(item.caption).c_str());
+    AppendMenuW(menu, MF_STRING, command++, gbkToWide(item.caption).c_str());
     setMenuItemName(menu, UINT(GetMenuItemCount(menu) - 1), item.caption);
   }
   return bar;
@@ -64,7 +65,7 @@ void onDropFiles(HDROP drop) {
   std::wstring path(size_t(DragQueryFileW(drop, 0, nullptr, 0)) + 1, L'\0');
   path.resize(DragQueryFileW(drop, 0, path.data(), UINT(path.size())));
   DragFinish(drop);
-  if (!path.empty()) openDroppedFile(gbkFromWide(path));
+  if (!path.empty()) openDroppedFile(wideToGbk(path));
 }
 
 LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -129,7 +130,7 @@ MainWindowHandles createMainWindow() {
   const int x = (GetSystemMetrics(SM_CXSCREEN) - windowOuterWidth) / 2;
   const int y = (GetSystemMetrics(SM_CYSCREEN) - windowOuterHeight) / 2;
   // A resizable frame with the system menu and the close box, and no minimise or maximise box.
-  HWND window = CreateWindowExW(WS_EX_ACCEPTFILES, windowClass, wideFromGbk(windowCaption).c_str(),
+  HWND window = CreateWindowExW(WS_EX_ACCEPTFILES, windowClass, gbkToWide(windowCaption).c_str(),
                                 WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, x, y, windowOuterWidth,
                                 windowOuterHeight, nullptr, createMenuBar(), instance, nullptr);
   if (!window) return {};
@@ -146,7 +147,7 @@ MainWindowHandles createMainWindow() {
   // "宋体" with a character height of 14 pixels, normal weight.
   editorFont = CreateFontW(-14, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                           wideFromGbk(editorFontName).c_str());
+                           gbkToWide(editorFontName).c_str());
   SendMessageW(editor, WM_SETFONT, reinterpret_cast<WPARAM>(editorFont), FALSE);
   SendMessageW(editor, EM_SETLIMITTEXT, 0, 0);  // the largest text the control takes
   mainWindow = window;

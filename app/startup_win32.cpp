@@ -7,6 +7,7 @@
 #include "app/window_events.h"
 #include "platform/disk.h"
 #include "platform/runtime.h"
+#include "platform/win32/codepages/wide.h"
 #include "platform/win32/gui/win32_runtime.h"
 #include "web/update_check.h"
 
@@ -20,7 +21,7 @@ std::string programDirectory() {
   std::wstring path(32768, L'\0');
   path.resize(GetModuleFileNameW(nullptr, path.data(), DWORD(path.size())));
   path.resize(path.find_last_of(L"\\/") == std::wstring::npos ? 0 : path.find_last_of(L"\\/"));
-  return gbkFromWide(path);
+  return wideToGbk(path);
 }
 
 }  // namespace

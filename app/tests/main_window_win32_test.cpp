@@ -11,6 +11,7 @@
 #include "app/menu_table.h"
 #include "app/window_events.h"
 #include "base/form.h"
+#include "platform/win32/codepages/wide.h"
 #include "platform/win32/gui/win32_runtime.h"
 // After the runtime's header: the macros of <windows.h> would rename its constants.
 #include "platform/win32/gui/tests/answer_boxes.h"
@@ -94,13 +95,13 @@ TEST_F(MainWindowWin32Test, MenuBarFromTheMenuTable) {
       shown.push_back(menuCaption + L"/" + item);
     }
   }
-  for (const MenuItem& item : menuItems()) table.push_back(wideFromGbk(item.menu) + L"/" + wideFromGbk(item.caption));
+  for (const MenuItem& item : menuItems()) table.push_back(gbkToWide(item.menu) + L"/" + gbkToWide(item.caption));
   EXPECT_EQ(shown, table);
   EXPECT_EQ(shown.front(), L"文件/新建");
   EXPECT_EQ(shown.back(), L"高级/解密");
 
   // The online count's item takes its caption from the runtime, and choosing it does nothing.
-  backend->setMenuCaption(onlineCountItemName, gbkFromWide(L"在线人数：3"));
+  backend->setMenuCaption(onlineCountItemName, wideToGbk(L"在线人数：3"));
   GetMenuStringW(GetSubMenu(bar, 1), 2, caption, 64, MF_BYPOSITION);
   EXPECT_STREQ(caption, L"在线人数：3");
   bool boxShown = false;

@@ -8,6 +8,7 @@
 
 #include "base/entry.h"
 #include "base/form.h"
+#include "platform/win32/codepages/wide.h"
 
 // Last: its macros would rename the runtime's constants above.
 #include <windows.h>
@@ -18,8 +19,6 @@
 namespace {
 
 bool ending = false;
-
-constexpr UINT CODE_PAGE_GBK = 936;
 
 // A background result on its way to the GUI thread.
 struct Completion {
@@ -120,23 +119,6 @@ INT_PTR CALLBACK inputBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPar
 
 }  // namespace
 
-std::wstring wideFromGbk(std::string_view gbk) {
-  if (gbk.empty()) return {};
-  const int length = MultiByteToWideChar(CODE_PAGE_GBK, 0, gbk.data(), int(gbk.size()), nullptr, 0);
-  std::wstring wide(size_t(std::max(length, 0)), L'\0');
-  if (length > 0) MultiByteToWideChar(CODE_PAGE_GBK, 0, gbk.data(), int(gbk.size()), wide.data(), length);
-  return wide;
-}
-
-std::string gbkFromWide(std::wstring_view wide) {
-  if (wide.empty()) return {};
-  const int length = WideCharToMultiByte(CODE_PAGE_GBK, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr, nullptr);
-  std::string gbk(size_t(std::max(length, 0)), '\0');
-  if (length > 0)
-    WideCharToMultiByte(CODE_PAGE_GBK, 0, wide.data(), int(wide.size()), gbk.data(), length, nullptr, nullptr);
-  return gbk;
-}
-
 unsigned timerIdentifier(std::string_view timer) {
   if (timer == versionClockName) return 1;
   if (timer == onlineCountClockName) return 2;
@@ -163,8 +145,8 @@ Win32Runtime::Win32Runtime(WindowHandle window, WindowHandle editor) : window_(w
 int Win32Runtime::messageBox(const std::string& text, int buttons, const std::string& caption) {
   const UINT type = buttons == MB_YESNOCANCEL ? MB_YESNOCANCEL : buttons == MB_OKCANCEL ? MB_OKCANCEL : MB_OK;
   // Task-modal without an owner: every window of the program waits for the answer.
-  const int result = MessageBoxW(nullptr, wideFromGbk(text).c_str(),
-                                 wideFromGbk(caption.empty() ? std::string(defaultCaption) : caption).c_str(),
+  const int result = MessageBoxW(nullptr, gbkToWide(text).c_str(),
+                                 gbkToWide(caption.empty() ? std::string(defaultCaption) : caption).c_str(),
                                  type | MB_TASKMODAL);
   // A box with only OK gives OK however it was closed (Wine answers its close box with IDCANCEL).
   if (type == MB_OK) return ID_OK;
@@ -184,16 +166,16 @@ bool Win32Runtime::inputBox(const std::string& prompt, const std::string& captio
                             int32_t& value, int mode) {
   DialogTemplate form;
   form.dialog(DS_MODALFRAME | DS_SETFONT | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU, 220, 76,
-              wideFromGbk(caption), 4);
-  form.item(SS_LEFT, 8, 8, 204, 24, 0xFFFF, 0x82, wideFromGbk(prompt));
+              gbkToWide(caption), 4);
+  form.item(SS_LEFT, 8, 8, 204, 24, 0xFFFF, 0x82, gbkToWide(prompt));
   form.item(ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 8, 34, 204, 13, inputEntryId, 0x81, L"");
   form.item(BS_DEFPUSHBUTTON | WS_TABSTOP, 94, 56, 62, 14, IDOK, 0x80, L"确认输入(&O)");
   form.item(BS_PUSHBUTTON | WS_TABSTOP, 160, 56, 52, 14, IDCANCEL, 0x80, L"取消(&C)");
-  InputBoxState state{mode, wideFromGbk(initial)};
+  InputBoxState state{mode, gbkToWide(initial)};
   if (DialogBoxIndirectParamW(GetModuleHandleW(nullptr), form.get(), window_, inputBoxProc,
                               reinterpret_cast<LPARAM>(&state)) != IDOK)
     return false;
-  value = entryToInteger(gbkFromWide(state.entry));
+  value = entryToInteger(wideToGbk(state.entry));
   return true;
 }
 
@@ -217,7 +199,7 @@ bool Win32Runtime::showFileDialog(const std::string& dialog) {
 
 std::string Win32Runtime::dialogFileName(const std::string& dialog) {
   const auto found = fileNames_.find(dialog);
-  return found == fileNames_.end() ? std::string() : gbkFromWide(found->second);
+  return found == fileNames_.end() ? std::string() : wideToGbk(found->second);
 }
 
 int Win32Runtime::clientWidth() {
@@ -240,11 +222,11 @@ void Win32Runtime::setEditorSize(int width, int height) {
 std::string Win32Runtime::editorText() {
   std::wstring text(size_t(GetWindowTextLengthW(editor_)) + 1, L'\0');
   text.resize(size_t(GetWindowTextW(editor_, text.data(), int(text.size()))));
-  return gbkFromWide(text);
+  return wideToGbk(text);
 }
 
 void Win32Runtime::setEditorText(std::string text) {
-  std::wstring shown = wideFromGbk(std::string_view(text).substr(0, text.find('\0')));
+  std::wstring shown = gbkToWide(std::string_view(text).substr(0, text.find('\0')));
   std::string().swap(text);  // the bytes go before the control takes a copy of its own
   SetWindowTextW(editor_, shown.c_str());
   // A multi-line EDIT control tells no change made through WM_SETTEXT: the window hears of it here,
@@ -274,7 +256,7 @@ void Win32Runtime::setMenuCaption(const std::string& item, const std::string& ca
       info.fMask = MIIM_DATA;
       if (!GetMenuItemInfoW(menu, UINT(j), TRUE, &info) || !info.dwItemData) continue;
       if (item != reinterpret_cast<const char*>(info.dwItemData)) continue;
-      const std::wstring text = wideFromGbk(caption);
+      const std::wstring text = gbkToWide(caption);
       info.fMask = MIIM_STRING;
       info.dwTypeData = const_cast<wchar_t*>(text.c_str());
       SetMenuItemInfoW(menu, UINT(j), TRUE, &info);
@@ -284,7 +266,7 @@ void Win32Runtime::setMenuCaption(const std::string& item, const std::string& ca
 }
 
 void Win32Runtime::openUrl(const std::string& url) {
-  ShellExecuteW(nullptr, L"open", wideFromGbk(url).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  ShellExecuteW(nullptr, L"open", gbkToWide(url).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 void Win32Runtime::endProgram(int code) {
@@ -294,7 +276,7 @@ void Win32Runtime::endProgram(int code) {
 }
 
 void Win32Runtime::fatalError(const std::string& message) {
-  MessageBoxW(nullptr, wideFromGbk(message).c_str(), L"运行时错误", MB_OK | MB_ICONERROR | MB_TASKMODAL);
+  MessageBoxW(nullptr, gbkToWide(message).c_str(), L"运行时错误", MB_OK | MB_ICONERROR | MB_TASKMODAL);
   std::_Exit(-1);
 }
 

@@ -60,10 +60,6 @@ class Win32Runtime : public Runtime {
   std::vector<Worker> workers_;
 };
 
-// The program's GBK texts as UTF-16 for the W functions and back, through code page 936.
-std::wstring wideFromGbk(std::string_view gbk);
-std::string gbkFromWide(std::wstring_view wide);
-
 // The timer identifier of a form's timer (SetTimer's nIDEvent on the main window): 1 for the version
 // clock, 2 for the online-count clock, 0 for any other name.
 unsigned timerIdentifier(std::string_view timer);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/form.h"
+#include "platform/win32/codepages/wide.h"
 #include "platform/win32/gui/win32_runtime.h"
 // After the runtime's header: the macros of <windows.h> would rename its constants.
 #include "platform/win32/gui/tests/answer_boxes.h"
@@ -66,23 +67,7 @@ class Win32RuntimeTest : public testing::Test {
 };
 
 // The GBK bytes of a UTF-16 text, as the program holds them.
-std::string gbk(const std::wstring& text) { return gbkFromWide(text); }
-
-TEST(GbkEdge, CodePage936BothWaysWhateverTheAnsiCodePage) {
-  EXPECT_EQ(wideFromGbk("\xD6\xD0\xCE\xC4 abc\r\n\x80"), L"中文 abc\r\n€");
-  EXPECT_EQ(gbkFromWide(L"中文 abc\r\n€"), "\xD6\xD0\xCE\xC4 abc\r\n\x80");
-  EXPECT_EQ(wideFromGbk(""), L"");
-  EXPECT_EQ(gbkFromWide(L""), "");
-  // Every two-byte character of code page 936 comes back as its bytes.
-  for (int lead = 0x81; lead <= 0xFE; ++lead)
-    for (int trail = 0x40; trail <= 0xFE; ++trail) {
-      if (trail == 0x7F) continue;
-      const std::string bytes{char(lead), char(trail)};
-      const std::wstring wide = wideFromGbk(bytes);
-      if (wide == L"?" || (wide.size() == 1 && wide[0] >= 0xE000 && wide[0] <= 0xF8FF)) continue;  // unmapped, user-defined
-      ASSERT_EQ(gbkFromWide(wide), bytes) << std::hex << lead << ' ' << trail;
-    }
-}
+std::string gbk(const std::wstring& text) { return wideToGbk(text); }
 
 TEST_F(Win32RuntimeTest, MessageBoxButtonsAndResults) {
   constexpr int closeBox = 0;
