@@ -1,6 +1,6 @@
 #pragma once
 // Whole files and their attributes. Paths are GBK bytes as the program holds them; the file system
-// names are their UTF-8 form.
+// names are their UTF-8 form on POSIX, their code page 936 form on Windows.
 #include <cstddef>
 #include <string>
 
@@ -23,16 +23,19 @@ bool writeWholeFile(const std::string& path, const std::string& bytes);
 // True for a file or a directory of that name.
 bool fileExists(const std::string& path);
 
-// File attributes as the program sets them: 1 read-only, 2 hidden. Read-only clears the file's write
-// bits (and setting attributes without it restores the owner's). Hidden lists the file's name in the
-// ".hidden" file of its directory, which the desktop's file managers honour. The value replaces both.
+// File attributes as the program sets them: 1 read-only, 2 hidden. On POSIX, read-only clears the
+// file's write bits (and setting attributes without it restores the owner's), and hidden lists the
+// file's name in the ".hidden" file of its directory, which the desktop's file managers honour. On
+// Windows they are FILE_ATTRIBUTE_READONLY and FILE_ATTRIBUTE_HIDDEN. The value replaces both.
 inline constexpr int ATTRIBUTE_READONLY = 1;
 inline constexpr int ATTRIBUTE_HIDDEN = 2;
 bool setFileAttributes(const std::string& path, int attributes);
 // The attributes as setFileAttributes stores them; -1 when the file does not exist.
 int fileAttributes(const std::string& path);
 
-// A file-system path's directory ("." when it names none) and its last name.
+// A file-system path's directory ("." when it names none) and its last name. Windows separates names
+// with "\\" or "/", and reads a GBK path a character at a time: a character's second byte may be
+// 0x5C, the backslash.
 std::string pathDirectory(const std::string& path);
 std::string pathFileName(const std::string& path);
 

@@ -1,9 +1,10 @@
 #pragma once
 // Saving a file so that a failure at any point leaves the previous file as it was: open, write, then
 // commit or cancel. Every file the program and quorlin-cipher write goes through here. Paths are
-// file-system (UTF-8) paths.
+// file-system paths: UTF-8 on POSIX; on Windows the program's GBK, which the backend converts with code
+// page 936 for the W calls.
 //
-// What a save does with the file it replaces:
+// What a save does with the file it replaces on POSIX:
 // - A symbolic link is followed to its final target, which gets the new bytes in its own folder; the
 //   link stays a link. A dangling link creates its target.
 // - Only regular files are saved to. A device, FIFO, socket or directory, also behind a link, is
@@ -16,9 +17,18 @@
 //   file there. The new bytes are first staged in a nameless temporary file, so a failure before the
 //   commit leaves the target untouched; the commit then writes them over the file, cuts it to their
 //   length and flushes it. Links, owner and mode stay.
+//
+// On Windows:
+// - A directory is refused, and so is a file with the read-only attribute.
+// - The bytes go to a temporary file beside the target, which is flushed (FlushFileBuffers) and then
+//   put in the target's place by ReplaceFileW, which keeps the target's attributes, or, for a new file
+//   or where ReplaceFileW fails, by MoveFileExW with MOVEFILE_REPLACE_EXISTING and
+//   MOVEFILE_WRITE_THROUGH after the temporary file has taken the target's attributes.
+// - Errors are told by the errno values of the C runtime that stand for the system's error codes.
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 // Why a step failed: the errno value and a short English message for a command line. number is 0 when
@@ -38,13 +48,17 @@ struct SaveFile {
   std::string target;     // the file to be replaced or created, links followed
   std::string temporary;  // the named temporary file beside it; empty when rewriting in place
   int fd = -1;            // where the bytes go: the temporary file or the staging file
-  int inPlace = -1;       // the target, open for rewriting in place; -1 when renaming
   bool replace = true;
-  off_t written = 0;              // the bytes written so far
-  off_t writtenBack = 0;          // of them, those whose writeback has been started
+  int64_t written = 0;    // the bytes written so far
+#ifdef _WIN32
+  uint32_t attributes = 0;  // the target's file attributes; 0: a new file
+#else
+  int inPlace = -1;               // the target, open for rewriting in place; -1 when renaming
+  int64_t writtenBack = 0;        // of the bytes written, those whose writeback has been started
   mode_t mode = 0;                // the mode the renamed file takes
   uid_t owner = uid_t(-1);        // the owner and group it keeps (-1: a new file)
   gid_t group = gid_t(-1);
+#endif
 };
 
 // Starts saving to path. Without replace, a path that names anything, even a dangling link, is refused
