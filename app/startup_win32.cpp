@@ -9,7 +9,6 @@
 #include "platform/runtime.h"
 #include "platform/win32/codepages/wide.h"
 #include "platform/win32/gui/win32_runtime.h"
-#include "web/update_check.h"
 
 // Last: its macros would rename the runtime's constants.
 #include <windows.h>
@@ -25,11 +24,6 @@ std::string programDirectory() {
 }
 
 }  // namespace
-
-void releaseVersionTexts() {
-  currentVersion = std::string();
-  remoteVersion = std::string();
-}
 
 int startProgram(int, char**) {
   std::atexit(releaseVersionTexts);
