@@ -13,6 +13,12 @@
 //   "?" when none is given, one per UTF-16 code unit, and sets *usedDefault. The euro sign is 0x80;
 //   the user-defined rows of 936 (A140, AAA1, ...) map to no character.
 // - Flags are accepted and have no effect: composition checks and best-fit mappings are not made.
+//
+// On Windows these are the system's own calls, whose code page 936 differs from iconv's (as Wine 8
+// has it): the user-defined rows and the unassigned pairs among the symbols are private-use characters
+// both ways, 0xFF is U+F8F5, and a lead byte followed by a byte that is no trail byte (an ASCII digit or
+// punctuation among them) gives one "?" for both. Wine reads some broken UTF-8 sequences as fewer
+// invalid subsequences (ED A0 80 as two).
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -1,7 +1,10 @@
 #pragma once
 // HTTP requests in the shape of the Windows Internet calls the web code is written against, carried out
-// by libcurl. Every call is synchronous and may run on any thread; one handle belongs to one thread at
-// a time.
+// by libcurl on Linux (platform/curl) and by the system's WinInet on Windows (platform/win32/wininet).
+// Every call is synchronous and may run on any thread; one handle belongs to one thread at a time.
+// What follows holds for both, but for three things that WinInet (as Wine has it) reads its own way: a
+// head that the connection cuts at a line's end counts as whole, header lines are kept to 4096 bytes,
+// and a folded header line is dropped.
 //
 // A root handle (InternetOpenA) carries the user agent and the proxy choice, a connection
 // (InternetConnectA) the host and port, a request (HttpOpenRequestA) the verb, object name, version and
@@ -14,7 +17,8 @@
 //   ("Pragma: no-cache", "Cache-Control: no-cache") unless the caller's headers name those.
 // - INTERNET_FLAG_NO_COOKIES: without it the request sends and stores cookies in one store of the
 //   process, shared by all requests on every thread, which keeps at most 50 cookies per domain and 3000
-//   in all (the longest held go first); with it, neither.
+//   in all (the longest held go first); with it, neither. On Windows that store is WinInet's, which also
+//   keeps the cookies that carry an expiry on disk, for later processes of the same user.
 // - INTERNET_FLAG_NO_AUTO_REDIRECT: without it redirects are followed (at most maxRedirects) and the
 //   final response is the one read; a POST becomes a GET on 301, 302 and 303.
 // - INTERNET_FLAG_SECURE: https. A secure request follows redirects to https only; another request

@@ -1,10 +1,15 @@
 #include "testing/test_http_server.h"
 
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -12,6 +17,41 @@
 #include <cstdlib>
 
 namespace {
+
+// The few socket calls whose names or arguments differ between Winsock and POSIX.
+#ifdef _WIN32
+using SocketLength = int;
+constexpr int noSignal = 0;
+constexpr int sendSide = SD_SEND;
+
+bool startSockets() {
+  static const bool started = [] {
+    WSADATA data;
+    return WSAStartup(MAKEWORD(2, 2), &data) == 0;
+  }();
+  return started;
+}
+intptr_t openSocket() { return intptr_t(::socket(AF_INET, SOCK_STREAM, 0)); }
+intptr_t acceptOn(intptr_t listener) { return intptr_t(::accept(SOCKET(listener), nullptr, nullptr)); }
+int pollIn(intptr_t socket, int milliseconds) {
+  WSAPOLLFD waiting{SOCKET(socket), POLLIN, 0};
+  return WSAPoll(&waiting, 1, milliseconds);
+}
+void closeSocket(intptr_t socket) { ::closesocket(SOCKET(socket)); }
+#else
+using SocketLength = socklen_t;
+constexpr int noSignal = MSG_NOSIGNAL;
+constexpr int sendSide = SHUT_WR;
+
+bool startSockets() { return true; }
+intptr_t openSocket() { return ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0); }
+intptr_t acceptOn(intptr_t listener) { return ::accept4(int(listener), nullptr, nullptr, SOCK_CLOEXEC); }
+int pollIn(intptr_t socket, int milliseconds) {
+  pollfd waiting{int(socket), POLLIN, 0};
+  return ::poll(&waiting, 1, milliseconds);
+}
+void closeSocket(intptr_t socket) { ::close(int(socket)); }
+#endif
 
 constexpr int pollMs = 20;                       // how often waiting threads look at the stop flag
 constexpr size_t maxRequestBytes = 64 << 20;     // a runaway client cannot fill the memory
@@ -31,10 +71,11 @@ size_t contentLength(const std::string& head) {
 
 bool startsLikeRequest(const std::string& data) { return !data.empty() && data[0] >= 'A' && data[0] <= 'Z'; }
 
-void sendAll(int socket, const std::string& bytes) {
+void sendAll(intptr_t socket, const std::string& bytes) {
   size_t sent = 0;
   while (sent < bytes.size()) {
-    const ssize_t n = ::send(socket, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    const int piece = int(std::min<size_t>(bytes.size() - sent, 1 << 20));
+    const auto n = ::send(socket, bytes.data() + sent, piece, noSignal);
     if (n <= 0) return;
     sent += size_t(n);
   }
@@ -62,12 +103,12 @@ std::string requestBody(const std::string& request) {
 }
 
 TestHttpServer::TestHttpServer() {
-  listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  listener_ = startSockets() ? openSocket() : -1;
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   address.sin_port = 0;
-  socklen_t length = sizeof address;
+  SocketLength length = sizeof address;
   if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
       ::listen(listener_, 64) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
     std::abort();  // a test without its server cannot mean anything
@@ -85,7 +126,7 @@ TestHttpServer::~TestHttpServer() {
   acceptor_.join();
   // The acceptor has ended, so no connection thread is added any more.
   for (std::thread& connection : connections_) connection.join();
-  ::close(listener_);
+  closeSocket(listener_);
 }
 
 std::string TestHttpServer::url(const std::string& path) const {
@@ -102,6 +143,11 @@ void TestHttpServer::enqueue(const TestReply& reply) {
   queue_.push_back(reply);
 }
 
+void TestHttpServer::holdEveryConnection() {
+  const std::lock_guard lock(mutex_);
+  holding_ = true;
+}
+
 std::vector<std::string> TestHttpServer::requests() const {
   const std::lock_guard lock(mutex_);
   return requests_;
@@ -113,9 +159,8 @@ void TestHttpServer::acceptLoop() {
       const std::lock_guard lock(mutex_);
       if (stopping_) return;
     }
-    pollfd waiting{listener_, POLLIN, 0};
-    if (::poll(&waiting, 1, pollMs) <= 0) continue;
-    const int socket = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (pollIn(listener_, pollMs) <= 0) continue;
+    const intptr_t socket = acceptOn(listener_);
     if (socket < 0) continue;
     const std::lock_guard lock(mutex_);
     connections_.emplace_back([this, socket] { serve(socket); });
@@ -144,21 +189,31 @@ TestReply TestHttpServer::answerFor(const std::string& request) {
   return {httpResponse("404 Not Found", "")};
 }
 
-void TestHttpServer::serve(int socket) {
+void TestHttpServer::serve(intptr_t socket) {
+  bool holding = false;
+  {
+    const std::lock_guard lock(mutex_);
+    holding = holding_;
+  }
+  if (holding) {
+    while (waitUnlessStopping(pollMs)) {
+    }
+    closeSocket(socket);
+    return;
+  }
   std::string data;
   size_t wanted = std::string::npos;  // the whole request's size, once its head is in
   bool peerClosed = false;
   while (data.size() < wanted && data.size() < maxRequestBytes) {
     if (!data.empty() && !startsLikeRequest(data)) break;
-    pollfd waiting{socket, POLLIN, 0};
-    const int ready = ::poll(&waiting, 1, pollMs);
+    const int ready = pollIn(socket, pollMs);
     if (ready < 0) break;
     if (ready == 0) {
       if (!waitUnlessStopping(0)) break;
       continue;
     }
     char chunk[16384];
-    const ssize_t n = ::recv(socket, chunk, sizeof chunk, 0);
+    const auto n = ::recv(socket, chunk, sizeof chunk, 0);
     if (n <= 0) {
       peerClosed = true;
       break;
@@ -174,7 +229,7 @@ void TestHttpServer::serve(int socket) {
       const std::lock_guard lock(mutex_);
       requests_.push_back(data);
     }
-    ::close(socket);
+    closeSocket(socket);
     return;
   }
   const TestReply reply = answerFor(data);
@@ -184,6 +239,6 @@ void TestHttpServer::serve(int socket) {
   } else if (reply.delayMs <= 0 || waitUnlessStopping(reply.delayMs)) {
     sendAll(socket, reply.raw.substr(0, std::min(reply.closeAfter, reply.raw.size())));
   }
-  ::shutdown(socket, SHUT_WR);
-  ::close(socket);
+  ::shutdown(socket, sendSide);
+  closeSocket(socket);
 }

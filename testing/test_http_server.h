@@ -54,20 +54,24 @@ class TestHttpServer {
   void reply(const std::string& target, const TestReply& reply);
   // The answer to the next request that no earlier queued reply answers.
   void enqueue(const TestReply& reply);
+  // From now on, connections are accepted but neither read nor answered until the server stops: a peer
+  // that stalls, in a TLS handshake as anywhere else.
+  void holdEveryConnection();
   // Every request received so far, raw, in order of arrival.
   std::vector<std::string> requests() const;
 
  private:
   void acceptLoop();
-  void serve(int socket);
+  void serve(intptr_t socket);  // a socket of the system: an int, or a Winsock SOCKET
   TestReply answerFor(const std::string& request);
   bool waitUnlessStopping(int milliseconds);
 
-  int listener_ = -1;
+  intptr_t listener_ = -1;
   int port_ = 0;
   mutable std::mutex mutex_;
   std::condition_variable stopped_;
   bool stopping_ = false;
+  bool holding_ = false;
   std::deque<TestReply> queue_;
   std::map<std::string, TestReply> replies_;
   std::vector<std::string> requests_;

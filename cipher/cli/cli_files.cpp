@@ -7,6 +7,7 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -49,9 +50,12 @@ void rememberTemporary(const SaveFile& save) {
 }  // namespace
 
 int openInput(const std::string& path) {
-  if (path == "-") return STDIN_FILENO;
-  return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = path == "-" ? STDIN_FILENO : openNamedInput(path);
+  if (fd >= 0) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);  // a longer read-ahead; refused by pipes, harmlessly
+  return fd;
 }
+
+int openNamedInput(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }
 
 ssize_t readInput(int fd, char* buffer, size_t size) {
   ssize_t n;
@@ -65,29 +69,7 @@ void closeInput(int fd) {
   if (fd != STDIN_FILENO) ::close(fd);
 }
 
-bool readFirstLine(const std::string& path, std::string& line) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  line.clear();
-  char byte = 0;
-  ssize_t n;
-  while ((n = readInput(fd, &byte, 1)) == 1 && byte != '\n') {
-    if (line.size() == firstLineLimit) {
-      n = -1;
-      errno = EFBIG;
-      break;
-    }
-    line += byte;
-  }
-  const int error = errno;
-  ::close(fd);
-  if (n < 0) {
-    errno = error;
-    return false;
-  }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return true;
-}
+std::vector<std::string> toolArguments(int argc, char** argv) { return std::vector<std::string>(argv, argv + argc); }
 
 void handleInterrupts() {
   for (int signal : interrupts) {

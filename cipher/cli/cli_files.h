@@ -5,11 +5,18 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "platform/save_file.h"
 
+// The command line's arguments as the tool reads them: on Windows the W command line in GBK (code page
+// 936, whatever the system's ANSI code page is), with standard input and output put in binary mode.
+std::vector<std::string> toolArguments(int argc, char** argv);
+
 // An open input: a file descriptor, or -1.
 int openInput(const std::string& path);
+// The file of that name, "-" included, open for reading; -1 when it cannot be opened.
+int openNamedInput(const std::string& path);
 // Some bytes, 0 at the end of the input, -1 on an error.
 ssize_t readInput(int fd, char* buffer, size_t size);
 void closeInput(int fd);
@@ -24,7 +31,8 @@ bool readFirstLine(const std::string& path, std::string& line);
 
 // From now on SIGINT, SIGTERM and SIGHUP end the tool with the exit code 128 + the signal's number,
 // after removing the output's temporary file, so an interrupted run leaves no partial output behind. A
-// signal that was ignored when the tool started (as nohup does) stays ignored.
+// signal that was ignored when the tool started (as nohup does) stays ignored. On Windows the console's
+// Ctrl+C is SIGINT, Ctrl+Break SIGBREAK and a closed console, logoff or shutdown SIGTERM.
 void handleInterrupts();
 
 // The output file, written as a save (platform/save_file.h) whose temporary file the interrupt handler

@@ -10,12 +10,8 @@
 #include <vector>
 
 #include "platform/wininet.h"
-#include "platform/wininet_testing.h"
 
 namespace {
-
-std::mutex timeoutsLock;
-InternetTimeouts timeouts;
 
 // An easy handle, after libcurl's set-up for the process, which runs once.
 CURL* newEasyHandle() {
@@ -70,16 +66,6 @@ std::string expiredCookie(const std::string& line) {
 }
 
 }  // namespace
-
-void setInternetTimeouts(const InternetTimeouts& limits) {
-  const std::lock_guard lock(timeoutsLock);
-  timeouts = limits;
-}
-
-InternetTimeouts internetTimeouts() {
-  const std::lock_guard lock(timeoutsLock);
-  return timeouts;
-}
 
 CurlTransfer::CurlTransfer() : easy_(newEasyHandle()) {
   if (easy_ == nullptr) return;

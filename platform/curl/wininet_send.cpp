@@ -3,57 +3,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "base/ascii.h"
 #include "platform/curl/curl_transfer.h"
-#include "platform/curl/internet_handle.h"
+#include "platform/internet_handle.h"
 #include "platform/wininet.h"
+#include "platform/wininet_request.h"
 
 namespace {
-
-bool startsWithNoCase(const std::string& text, const std::string& prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    if (lowerAscii(text[i]) != lowerAscii(prefix[i])) return false;
-  }
-  return true;
-}
-
-std::vector<std::string> splitAny(const std::string& text, const char* separators) {
-  std::vector<std::string> items;
-  size_t start = 0;
-  while (start <= text.size()) {
-    const size_t end = std::min(text.find_first_of(separators, start), text.size());
-    if (end > start) items.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return items;
-}
-
-// The proxy address the list names for scheme; empty for a direct connection.
-std::string proxyFor(const std::string& proxyList, const std::string& scheme) {
-  for (const std::string& entry : splitAny(proxyList, " ;")) {
-    const size_t equals = entry.find('=');
-    if (equals == std::string::npos) return entry;
-    if (entry.compare(0, equals, scheme) == 0) return entry.substr(equals + 1);
-  }
-  return {};
-}
-
-std::string encodeObjectName(const std::string& objectName) {
-  static const char hex[] = "0123456789ABCDEF";
-  std::string out = objectName.empty() || objectName[0] != '/' ? "/" : "";
-  for (const char c : objectName) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b <= 0x20 || b >= 0x7F) {
-      out += '%';
-      out += hex[b >> 4];
-      out += hex[b & 0xF];
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
 
 bool isSecure(const InternetHandle& request) { return (request.flags & INTERNET_FLAG_SECURE) != 0; }
 
@@ -72,23 +27,11 @@ void setTarget(CURL* c, const InternetHandle& r) {
   if (!r.agent.empty()) curl_easy_setopt(c, CURLOPT_USERAGENT, r.agent.c_str());
 }
 
-// The caller's header lines; a line "Name:" becomes curl's "Name;" so that it is sent empty rather than
-// removed.
-std::vector<std::string> headerLines(const std::string& headers) {
-  std::vector<std::string> lines;
-  for (std::string line : splitAny(headers, "\r\n")) {
-    const size_t last = line.find_last_not_of(' ');
-    if (last != std::string::npos && line[last] == ':') line = line.substr(0, last) + ";";
-    lines.push_back(line);
-  }
-  return lines;
-}
-
-bool namesHeader(const std::vector<std::string>& lines, const std::string& name) {
-  return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
-    return startsWithNoCase(line, name) && line.size() > name.size() &&
-           (line[name.size()] == ':' || line[name.size()] == ';');
-  });
+// A caller's line "Name:" becomes curl's "Name;" so that it is sent empty rather than removed.
+std::string curlHeaderLine(const std::string& line) {
+  const size_t last = line.find_last_not_of(' ');
+  if (last != std::string::npos && line[last] == ':') return line.substr(0, last) + ";";
+  return line;
 }
 
 // The caller's lines, then what stands in for curl's own defaults unless the caller named them: no
@@ -96,7 +39,8 @@ bool namesHeader(const std::vector<std::string>& lines, const std::string& name)
 // "Expect: 100-continue". False when memory runs out.
 bool addHeaderList(CurlTransfer& transfer, const InternetHandle& r, const std::string& headerText, bool hasBody) {
   const std::vector<std::string> lines = headerLines(headerText);
-  std::vector<std::string> list = lines;
+  std::vector<std::string> list;
+  for (const std::string& line : lines) list.push_back(curlHeaderLine(line));
   if (!namesHeader(lines, "Accept")) list.push_back("Accept:");
   if ((r.verb == "POST" || hasBody) && !namesHeader(lines, "Content-Type")) list.push_back("Content-Type:");
   if ((r.flags & INTERNET_FLAG_RELOAD) != 0) {

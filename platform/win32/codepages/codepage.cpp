@@ -50,8 +50,12 @@ int WideCharToMultiByte(unsigned codePage, uint32_t, const char16_t* wide, int w
                         int byteCapacity, const char* defaultChar, bool* usedDefault) {
   if (wide == nullptr || wideCount == 0 || wideCount < -1 || byteCapacity < 0 || !known(codePage)) return 0;
   if (byteCapacity > 0 && multiByte == nullptr) return 0;
+  // Windows refuses a default character for UTF-8, which encodes every character; Wine ignores it.
+  if (codePage == CP_UTF8 && (defaultChar != nullptr || usedDefault != nullptr)) return 0;
   BOOL defaulted = FALSE;
-  const int result = ::WideCharToMultiByte(codePage, 0, asWide(wide), wideCount, multiByte, byteCapacity, defaultChar,
+  // No best fit ("a" for U+00AA): a character 936 lacks takes the default character, as codepage.h says.
+  const DWORD noBestFit = codePage == CP_GBK ? WC_NO_BEST_FIT_CHARS : 0;
+  const int result = ::WideCharToMultiByte(codePage, noBestFit, asWide(wide), wideCount, multiByte, byteCapacity, defaultChar,
                                            usedDefault != nullptr ? &defaulted : nullptr);
   if (usedDefault != nullptr) *usedDefault = defaulted != FALSE;
   return result;

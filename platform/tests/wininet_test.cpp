@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <set>
 
 #include "platform/wininet_testing.h"
@@ -135,12 +136,62 @@ TEST_F(NetLayer, RedirectsToHttpsOnlyWithTheFlag) {
     HINTERNET request = HttpOpenRequestA(connection, "GET", "/r", nullptr, nullptr, nullptr, flags, 0);
     HttpSendRequestA(request, nullptr, 0, nullptr, 0);
     for (HINTERNET h : {request, connection, internet}) InternetCloseHandle(h);
+    // Only TLS hellos follow the first request, not an HTTP request; WinInet tries the handshake twice.
     const std::vector<std::string> seen = local.requests();
-    ASSERT_EQ(seen.size(), flags == 0 ? 1u : 2u);
-    if (flags != 0) {
-      EXPECT_EQ(seen[1][0], '\x16');  // a TLS hello, not an HTTP request
-    }
+    ASSERT_EQ(seen.size() > 1, flags != 0);
+    for (size_t i = 1; i < seen.size(); ++i) EXPECT_EQ(seen[i][0], '\x16');
   }
+}
+
+TEST_F(NetLayer, FollowsRedirectsUpToTheBound) {
+  server.reply("/loop", {httpResponse("302 Found", "", "Location: /loop\r\n")});
+  const Opened o = openAndSend("/loop", 0);
+  uint32_t size = 0;
+  HttpQueryInfoA(o.request, HTTP_QUERY_RAW_HEADERS_CRLF, nullptr, &size, nullptr);
+  std::string headers(size, '\0');
+  EXPECT_TRUE(HttpQueryInfoA(o.request, HTTP_QUERY_RAW_HEADERS_CRLF, headers.data(), &size, nullptr));
+  EXPECT_EQ(headers.rfind("HTTP/1.1 302 Found\r\n", 0), 0u);  // the last redirect is the response
+  for (HINTERNET h : {o.request, o.connection, o.internet}) InternetCloseHandle(h);
+  EXPECT_EQ(server.requests().size(), size_t(1 + maxRedirects));
+}
+
+TEST_F(NetLayer, RedirectedPostBecomesAGetBut307KeepsIt) {
+  const std::pair<std::string, bool> cases[] = {
+      {"301 Moved Permanently", false}, {"302 Found", false}, {"303 See Other", false}, {"307 Temporary Redirect", true}};
+  server.reply("/done", {httpResponse("200 OK", "done")});
+  for (const auto& [status, keepsPost] : cases) {
+    server.reply("/form", {httpResponse(status, "", "Location: /done\r\n")});
+    HINTERNET internet = InternetOpenA("a", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
+    HINTERNET connection = InternetConnectA(internet, "127.0.0.1", INTERNET_PORT(server.port()), nullptr, nullptr,
+                                            INTERNET_SERVICE_HTTP, 0, 0);
+    HINTERNET request = HttpOpenRequestA(connection, "POST", "/form", nullptr, nullptr, nullptr, 0, 0);
+    EXPECT_TRUE(HttpSendRequestA(request, nullptr, 0, "a=1", 3)) << status;
+    for (HINTERNET h : {request, connection, internet}) InternetCloseHandle(h);
+    const std::string followUp = server.requests().back();
+    EXPECT_EQ(requestLine(followUp), (keepsPost ? "POST" : "GET") + std::string(" /done HTTP/1.1")) << status;
+    EXPECT_EQ(requestBody(followUp), keepsPost ? "a=1" : "") << status;
+  }
+}
+
+TEST_F(NetLayer, BodyEndsAtItsStatedLength) {
+  server.reply("/long", {"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nlonger than said"});
+  const Opened o = openAndSend("/long", 0);
+  char buffer[32];
+  uint32_t count = 0;
+  EXPECT_TRUE(InternetReadFile(o.request, buffer, sizeof buffer, &count));
+  EXPECT_EQ(std::string(buffer, count), "lo");
+  for (HINTERNET h : {o.request, o.connection, o.internet}) InternetCloseHandle(h);
+}
+
+TEST_F(NetLayer, StalledTlsHandshakeIsBoundedByTheLimits) {
+  setInternetTimeouts({500, 1, 1500});
+  server.holdEveryConnection();
+  const auto start = std::chrono::steady_clock::now();
+  const Opened o = openAndSend("/", INTERNET_FLAG_SECURE);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+  uint32_t size = 0;
+  EXPECT_FALSE(HttpQueryInfoA(o.request, HTTP_QUERY_RAW_HEADERS_CRLF, nullptr, &size, nullptr));
+  for (HINTERNET h : {o.request, o.connection, o.internet}) InternetCloseHandle(h);
 }
 
 TEST_F(NetLayer, SharedCookieStoreAcrossRequests) {

@@ -28,6 +28,7 @@ TEST_F(HttpGet, BodyOfTheFinalResponseOrNothing) {
   EXPECT_EQ(requestLine(raw), "GET /bb.txt HTTP/1.0");
   const std::string headers = requestHeaders(raw);
   EXPECT_NE(headers.find("\r\nUser-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)\r\n"), std::string::npos);
+  EXPECT_NE(headers.find("\r\nAccept: */*\r\n"), std::string::npos);
   EXPECT_NE(headers.find("\r\nPragma: no-cache\r\n"), std::string::npos);
   EXPECT_NE(headers.find("\r\nCache-Control: no-cache\r\n"), std::string::npos);
 

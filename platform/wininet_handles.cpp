@@ -1,3 +1,5 @@
+// The WinInet-shaped layer's handles (platform/wininet.h) and all it does but the send, which each
+// backend carries out in its own way; and the process's time limits.
 #include "platform/wininet.h"
 
 #include <algorithm>
@@ -5,13 +7,16 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/curl/internet_handle.h"
+#include "platform/internet_handle.h"
 #include "platform/wininet_testing.h"
 
 namespace {
 
 std::mutex recordLock;
 InternetRequestRecord lastRequest;
+
+std::mutex timeoutsLock;
+InternetTimeouts timeouts;
 
 std::string orEmpty(const char* text) { return text == nullptr ? std::string() : std::string(text); }
 bool isEmpty(const char* text) { return text == nullptr || text[0] == '\0'; }
@@ -108,4 +113,14 @@ bool InternetCloseHandle(HINTERNET handle) {
 InternetRequestRecord lastOpenedRequest() {
   const std::lock_guard lock(recordLock);
   return lastRequest;
+}
+
+void setInternetTimeouts(const InternetTimeouts& limits) {
+  const std::lock_guard lock(timeoutsLock);
+  timeouts = limits;
+}
+
+InternetTimeouts internetTimeouts() {
+  const std::lock_guard lock(timeoutsLock);
+  return timeouts;
 }

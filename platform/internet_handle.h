@@ -1,6 +1,6 @@
 #pragma once
-// What a handle of the WinInet-shaped layer (platform/wininet.h) holds: copies of what it was given and,
-// for a request, the response of its last send.
+// What a handle of the WinInet-shaped layer (platform/wininet.h) holds, whichever backend carries out its
+// sends: copies of what it was given and, for a request, the response of its last send.
 #include <cstddef>
 #include <cstdint>
 #include <string>
