@@ -14,7 +14,8 @@ program=$2
 caption=$3
 top=$(mktemp -d)
 export WINEPREFIX=$top/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-trap '"$(dirname "$wine")/wineserver" -k 2>/dev/null; rm -rf "$top"' EXIT
+# The prefix's server ends before the folder goes; the test's result stands whatever this does.
+trap 'set +e; "$(dirname "$wine")/wineserver" -k 2>/dev/null; "$(dirname "$wine")/wineserver" -w 2>/dev/null; rm -rf "$top"' EXIT
 run=$top/program
 mkdir "$run"
 cp "$program" "$run/quorlin.exe"
