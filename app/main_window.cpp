@@ -12,11 +12,11 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
+#include <cstring>
 
-#include "app/cipher_commands.h"
 #include "app/document.h"
 #include "app/file_commands.h"
-#include "app/help_commands.h"
+#include "app/menu_table.h"
 #include "app/window_events.h"
 #include "base/form.h"
 #include "platform/qt/qt_runtime.h"
@@ -117,23 +117,18 @@ MainWindow::MainWindow() {
   onlineClock->setObjectName(toQString(onlineCountClockName));
   connect(onlineClock, &QTimer::timeout, this, bound(refreshOnlineCount));
 
-  const auto addItem = [this](QMenu* menu, const char* caption, void (*handler)()) {
-    QAction* action = menu->addAction(toQString(caption));
-    action->setObjectName(toQString(caption));
-    if (handler) connect(action, &QAction::triggered, this, bound(handler));
-  };
-  QMenu* file = menuBar()->addMenu(toQString("文件"));
-  addItem(file, "新建", newCommand);
-  addItem(file, "打开", openCommand);
-  addItem(file, "另存为/保存", [] { saveCommand(); });
-  addItem(file, "退出", exitCommand);
-  QMenu* help = menuBar()->addMenu(toQString("帮助"));
-  addItem(help, "简介", aboutCommand);
-  addItem(help, "联系作者", contactAuthorCommand);
-  addItem(help, onlineCountItemName, nullptr);
-  QMenu* advanced = menuBar()->addMenu(toQString("高级"));
-  addItem(advanced, "加密", encryptCommand);
-  addItem(advanced, "解密", decryptCommand);
+  // The menus from the shared table: a new menu where the table's menu caption changes.
+  QMenu* menu = nullptr;
+  const char* menuCaption = nullptr;
+  for (const MenuItem& item : menuItems()) {
+    if (!menu || std::strcmp(menuCaption, item.menu) != 0) {
+      menu = menuBar()->addMenu(toQString(item.menu));
+      menuCaption = item.menu;
+    }
+    QAction* action = menu->addAction(toQString(item.caption));
+    action->setObjectName(toQString(item.caption));
+    if (item.handler) connect(action, &QAction::triggered, this, bound(item.handler));
+  }
 
   // Esc anywhere in the window is a close request, like the close box.
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);

@@ -10,12 +10,6 @@
 #include "platform/qt/qt_runtime.h"
 #include "platform/runtime.h"
 #include "platform/textbridge.h"
-#include "web/update_check.h"
-
-void releaseVersionTexts() {
-  currentVersion = std::string();
-  remoteVersion = std::string();
-}
 
 int startProgram(int argc, char** argv) {
   QApplication application(argc, argv);

@@ -7,6 +7,7 @@
 #include "platform/disk.h"
 #include "platform/library.h"
 #include "skin/skin_data.h"
+#include "skin/skin_engine_api.h"
 
 namespace {
 
@@ -41,19 +42,17 @@ void loadBuiltinSkin(int number) {
   ensureSkinEngine();
   const std::string_view skin = builtinSkin(number);
   const std::vector<unsigned char> copy(skin.begin(), skin.end());
-  using AttachRes = int(const unsigned char*, int, const char*, int, int, int);
-  if (AttachRes* attach = engineFunction<AttachRes>("SkinH_AttachRes"))
+  if (SkinAttachRes* attach = engineFunction<SkinAttachRes>("SkinH_AttachRes"))
     attach(copy.empty() ? nullptr : copy.data(), int(copy.size()), "", 0, 0, 0);
 }
 
 void adjustAero(int p1, int p2, int p3, int p4, int p5, int p6, int p7) {
   ensureSkinEngine();
-  using AdjustAero = int(int, int, int, int, int, int, int, int, int);
-  if (AdjustAero* adjust = engineFunction<AdjustAero>("SkinH_AdjustAero")) adjust(p1, p4, p3, p2, 0, 0, p5, p6, p7);
+  if (SkinAdjustAero* adjust = engineFunction<SkinAdjustAero>("SkinH_AdjustAero"))
+    adjust(p1, p4, p3, p2, 0, 0, p5, p6, p7);
 }
 
 void enableAero() {
   ensureSkinEngine();
-  using SetAero = int(int);
-  if (SetAero* setAero = engineFunction<SetAero>("SkinH_SetAero")) setAero(1);
+  if (SkinSetAero* setAero = engineFunction<SkinSetAero>("SkinH_SetAero")) setAero(1);
 }

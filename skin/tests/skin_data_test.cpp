@@ -42,7 +42,11 @@ TEST(BuiltinSkins, DifferInHueFromEachOther) {
 TEST(SkinEngineImage, IsTheBuiltLibrary) {
   const std::string built = readWholeFile(QUORLIN_SKIN_ENGINE_FILE);
   ASSERT_GT(built.size(), 4u);
+#ifdef _WIN32
+  EXPECT_EQ(built.substr(0, 2), "MZ");
+#else
   EXPECT_EQ(built.substr(0, 4), "\x7f" "ELF");
+#endif
   EXPECT_TRUE(skinEngineImage() == built);
 }
 

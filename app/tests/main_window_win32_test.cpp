@@ -1,0 +1,208 @@
+// The real window on Win32 (under Wine here), with the runtime over it and its boxes answered by a
+// thread hook.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/document.h"
+#include "app/main_window_win32.h"
+#include "app/menu_table.h"
+#include "app/window_events.h"
+#include "base/form.h"
+#include "platform/win32/codepages/wide.h"
+#include "platform/win32/gui/win32_runtime.h"
+// After the runtime's header: the macros of <windows.h> would rename its constants.
+#include "platform/win32/gui/tests/answer_boxes.h"
+
+namespace {
+
+class MainWindowWin32Test : public testing::Test {
+ protected:
+  void SetUp() override {
+    form = createMainWindow();
+    ASSERT_TRUE(form.window && form.editor);
+    backend = std::make_unique<Win32Runtime>(form.window, form.editor);
+    previous = setRuntime(backend.get());
+    contentModified = 0;
+    onWindowResized();
+    ShowWindow(form.window, SW_SHOWNORMAL);
+  }
+  void TearDown() override {
+    if (IsWindow(form.window)) DestroyWindow(form.window);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    }  // the quit message of a window closed above
+    setRuntime(previous);
+    backend.reset();
+  }
+
+  RECT editorRect() const {
+    RECT box{};
+    GetWindowRect(form.editor, &box);
+    MapWindowPoints(nullptr, form.window, reinterpret_cast<POINT*>(&box), 2);
+    return box;
+  }
+  RECT clientRect() const {
+    RECT client{};
+    GetClientRect(form.window, &client);
+    return client;
+  }
+  void pressKey(WPARAM key) { PostMessageW(form.editor, WM_KEYDOWN, key, 1); }
+
+  MainWindowHandles form;
+  std::unique_ptr<Win32Runtime> backend;
+  Runtime* previous = nullptr;
+};
+
+TEST_F(MainWindowWin32Test, FormAtStart) {
+  EXPECT_EQ(windowText(form.window), L"QuorlinV1.2");
+  RECT outer{};
+  GetWindowRect(form.window, &outer);
+  EXPECT_EQ(outer.right - outer.left, 766);
+  EXPECT_EQ(outer.bottom - outer.top, 485);
+  EXPECT_EQ(outer.left, (GetSystemMetrics(SM_CXSCREEN) - 766) / 2);
+  EXPECT_EQ(outer.top, (GetSystemMetrics(SM_CYSCREEN) - 485) / 2);
+  const LONG_PTR style = GetWindowLongPtrW(form.window, GWL_STYLE);
+  EXPECT_TRUE((style & WS_THICKFRAME) && (style & WS_SYSMENU) && (style & WS_CAPTION));
+  EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+
+  const LONG_PTR editorStyle = GetWindowLongPtrW(form.editor, GWL_STYLE);
+  EXPECT_TRUE((editorStyle & ES_MULTILINE) && (editorStyle & WS_VSCROLL) && (editorStyle & ES_WANTRETURN));
+  EXPECT_FALSE(editorStyle & (WS_HSCROLL | ES_AUTOHSCROLL | ES_NOHIDESEL | ES_READONLY));  // lines wrap
+  EXPECT_TRUE(GetWindowLongPtrW(form.editor, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+  LOGFONTW font{};
+  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(form.editor, WM_GETFONT, 0, 0)), sizeof font, &font);
+  EXPECT_STREQ(font.lfFaceName, L"宋体");
+  EXPECT_EQ(font.lfHeight, -14);
+  EXPECT_EQ(font.lfWeight, FW_NORMAL);
+  EXPECT_EQ(backend->editorText(), "");
+  EXPECT_EQ(contentModified, 0);
+}
+
+TEST_F(MainWindowWin32Test, MenuBarFromTheMenuTable) {
+  HMENU bar = GetMenu(form.window);
+  std::vector<std::wstring> shown, table;
+  wchar_t caption[64];
+  for (int i = 0; i < GetMenuItemCount(bar); ++i) {
+    GetMenuStringW(bar, UINT(i), caption, 64, MF_BYPOSITION);
+    HMENU menu = GetSubMenu(bar, i);
+    for (int j = 0; j < GetMenuItemCount(menu); ++j) {
+      const std::wstring menuCaption = caption;
+      wchar_t item[64];
+      GetMenuStringW(menu, UINT(j), item, 64, MF_BYPOSITION);
+      shown.push_back(menuCaption + L"/" + item);
+    }
+  }
+  for (const MenuItem& item : menuItems()) table.push_back(gbkToWide(item.menu) + L"/" + gbkToWide(item.caption));
+  EXPECT_EQ(shown, table);
+  EXPECT_EQ(shown.front(), L"文件/新建");
+  EXPECT_EQ(shown.back(), L"高级/解密");
+
+  // The online count's item takes its caption from the runtime, and choosing it does nothing.
+  backend->setMenuCaption(onlineCountItemName, wideToGbk(L"在线人数：3"));
+  GetMenuStringW(GetSubMenu(bar, 1), 2, caption, 64, MF_BYPOSITION);
+  EXPECT_STREQ(caption, L"在线人数：3");
+  bool boxShown = false;
+  whenBoxOpens([&](HWND box) {
+    boxShown = true;
+    pressButton(box, IDOK);
+  });
+  SendMessageW(form.window, WM_COMMAND, GetMenuItemID(GetSubMenu(bar, 1), 2), 0);
+  pumpUntil([] { return false; }, 200);
+  EXPECT_FALSE(boxShown);
+  // About, chosen from the menu, shows its box.
+  std::wstring aboutCaption;
+  whenBoxOpens([&](HWND box) {
+    aboutCaption = windowText(box);
+    pressButton(box, IDOK);
+  });
+  SendMessageW(form.window, WM_COMMAND, GetMenuItemID(GetSubMenu(bar, 1), 0), 0);
+  EXPECT_EQ(aboutCaption, L"提示");
+}
+
+TEST_F(MainWindowWin32Test, EditorFillsTheClientArea) {
+  const auto fills = [this] {
+    const RECT editor = editorRect(), client = clientRect();
+    return editor.left == 0 && editor.top == 0 && editor.right == client.right && editor.bottom == client.bottom;
+  };
+  EXPECT_TRUE(fills());
+  for (const SIZE outer : {SIZE{600, 400}, SIZE{900, 300}, SIZE{766, 485}}) {
+    SetWindowPos(form.window, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_TRUE(fills()) << outer.cx << "x" << outer.cy;
+  }
+  EXPECT_GT(clientRect().right, 700);
+}
+
+TEST_F(MainWindowWin32Test, TypingMarksTheTextChangedAndTabNeverReachesTheEditor) {
+  SendMessageW(form.editor, WM_CHAR, L'a', 1);
+  EXPECT_EQ(contentModified, 1);
+  SendMessageW(form.editor, WM_CHAR, L'\b', 1);
+  EXPECT_EQ(backend->editorText(), "");
+  EXPECT_EQ(contentModified, 1);  // deleting everything again leaves it changed
+
+  contentModified = 0;
+  pressKey(VK_TAB);
+  PostMessageW(form.window, WM_CLOSE, 0, 0);
+  EXPECT_EQ(runMessageLoop(form.window), 0);
+  EXPECT_EQ(contentModified, 0);
+}
+
+TEST_F(MainWindowWin32Test, EscWithoutChangesClosesAndEndsTheLoopWithZero) {
+  bool asked = false;
+  whenBoxOpens([&](HWND box) {
+    asked = true;
+    pressButton(box, IDNO);
+  });
+  pressKey(VK_ESCAPE);
+  EXPECT_EQ(runMessageLoop(form.window), 0);
+  EXPECT_FALSE(IsWindow(form.window));
+  EXPECT_FALSE(asked);
+}
+
+TEST_F(MainWindowWin32Test, EscWithChangesAsksAndCancelKeepsTheWindow) {
+  SendMessageW(form.editor, WM_CHAR, L'a', 1);
+  std::vector<std::wstring> questions;
+  whenBoxOpens([&](HWND box) {
+    questions.push_back(childText(box, 0xFFFF));
+    pressButton(box, IDCANCEL);
+    // Once this box has gone, Esc again, and this time the text is dropped with No.
+    pressKey(VK_ESCAPE);
+    whenBoxOpens([&](HWND again) {
+      questions.push_back(windowText(form.window));  // the window is still there
+      pressButton(again, IDNO);
+    });
+  });
+  pressKey(VK_ESCAPE);
+  EXPECT_EQ(runMessageLoop(form.window), 0);
+  EXPECT_EQ(questions, (std::vector<std::wstring>{L"文本内容已改变 是否需要保存？", L"QuorlinV1.2"}));
+  EXPECT_FALSE(IsWindow(form.window));
+}
+
+// Last: the program stays ending.
+TEST_F(MainWindowWin32Test, ExitEndsTheLoopAndNoEventReachesAHandlerAfterIt) {
+  SendMessageW(form.editor, WM_CHAR, L'a', 1);
+  int questions = 0;
+  whenBoxOpens([&](HWND box) {
+    ++questions;
+    pressButton(box, IDNO);
+  });
+  HMENU file = GetSubMenu(GetMenu(form.window), 0);
+  PostMessageW(form.window, WM_COMMAND, GetMenuItemID(file, 3), 0);  // 退出
+  EXPECT_EQ(runMessageLoop(form.window), 0);
+  EXPECT_EQ(questions, 1);
+  EXPECT_TRUE(programEnding());
+  EXPECT_FALSE(IsWindowVisible(form.window));
+  contentModified = 0;
+  SendMessageW(form.editor, WM_CHAR, L'b', 1);
+  EXPECT_EQ(contentModified, 0);
+  whenBoxOpens([&](HWND box) {
+    ++questions;
+    pressButton(box, IDNO);
+  });
+  DestroyWindow(form.window);  // as start-up does after the loop: no question now
+  EXPECT_EQ(questions, 1);
+}
+
+}  // namespace
