@@ -7,6 +7,7 @@
 
 #include "base/entry.h"
 #include "base/form.h"
+#include "platform/textbridge.h"
 #include "platform/win32/codepages/wide.h"
 
 // Last: its macros would rename the runtime's constants above.
@@ -218,15 +219,34 @@ void Win32Runtime::setEditorSize(int width, int height) {
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// The control's text goes through the same lossless bridge as the Qt editor's, with the control's own
+// line break, CR LF, for the bridge's paragraph break: every byte of a loaded file comes back, those
+// that code page 936 has no character for included.
 std::string Win32Runtime::editorText() {
   std::wstring text(size_t(GetWindowTextLengthW(editor_)) + 1, L'\0');
   text.resize(size_t(GetWindowTextW(editor_, text.data(), int(text.size()))));
-  return wideToGbk(text);
+  std::u16string units;
+  units.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') {
+      units += u'\u2029';
+      ++i;
+    } else {
+      units += char16_t(text[i]);
+    }
+  }
+  return editorTextToGbk(units);
 }
 
 void Win32Runtime::setEditorText(std::string text) {
-  std::wstring shown = gbkToWide(std::string_view(text).substr(0, text.find('\0')));
-  std::string().swap(text);  // the bytes go before the control takes a copy of its own
+  const std::u16string units = gbkToEditorText(std::string_view(text).substr(0, text.find('\0')));
+  std::string().swap(text);
+  std::wstring shown;
+  shown.reserve(units.size() + units.size() / 16);
+  for (const char16_t unit : units) {
+    if (unit == u'\u2029') shown += L"\r\n";
+    else shown += wchar_t(unit);
+  }  // the bytes go before the control takes a copy of its own
   SetWindowTextW(editor_, shown.c_str());
   // A multi-line EDIT control tells no change made through WM_SETTEXT: the window hears of it here,
   // before this returns, as it hears of the user's edits.

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -220,6 +221,22 @@ TEST_F(Win32RuntimeTest, EditorTextThroughCodePage936WithItsChangeEventBeforeRet
   EXPECT_EQ(backend->editorText(), "ab");
   backend->setEditorText({});
   EXPECT_EQ(backend->editorText(), "");
+}
+
+// Bytes that code page 936 reads as no character, or as another than GB18030 does, and every kind of
+// line break come back from the control unchanged, as from the Qt editor.
+TEST_F(Win32RuntimeTest, EditorGivesBackAnyBytes) {
+  std::mt19937 random(4242);
+  for (int round = 0; round < 300; ++round) {
+    std::string bytes(random() % 60, '\0');
+    for (char& b : bytes) b = char(1 + random() % 255);
+    backend->setEditorText(bytes);
+    ASSERT_EQ(backend->editorText(), bytes) << "round " << round;
+  }
+  const std::string breaks = "a\rb\nc\r\n\r\rd\n\r\x81\x36\xA6\x35\x94\x39\xCA\x37\x80\xFF\xD6";
+  backend->setEditorText(breaks);
+  EXPECT_EQ(backend->editorText(), breaks);
+  EXPECT_EQ(SendMessageW(editor, EM_GETLINECOUNT, 0, 0), 2) << "only the CR LF breaks the line";
 }
 
 TEST_F(Win32RuntimeTest, EditorSizeIsClampedAndClientAreaMeasured) {
