@@ -15,8 +15,7 @@ void reportNotSaved(const std::string& path) {
 void reportNotRead(const std::string& path, ReadStatus status) {
   if (status == READ_TOO_LARGE)
     runtime().messageBox("文件“" + path + "”太大（超过 1 GB），无法打开。", MB_OK, hintCaption);
-  else
-    runtime().messageBox("无法读取文件“" + path + "”。", MB_OK, hintCaption);
+  else runtime().messageBox("无法读取文件“" + path + "”。", MB_OK, hintCaption);
 }
 
 bool saveCommand() {
@@ -59,15 +58,12 @@ void openDroppedFile(const std::string& path) {
 void newCommand() {
   if (runtime().editorText().empty()) return;
   switch (runtime().messageBox("您的内容还没有保存，是否保存？", MB_YESNOCANCEL, hintCaption)) {
-    case ID_YES:
-      saveCommand();
-      break;
+    case ID_YES: saveCommand(); break;
     case ID_NO:
       runtime().setEditorText({});
       contentModified = 0;
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -79,12 +75,9 @@ bool saveChangesFirst() {
   if (contentModified != 1) return true;
   // Only No drops the text: Cancel, Esc and closing the box keep it, like a Yes whose save failed.
   switch (runtime().messageBox("文本内容已改变 是否需要保存？", MB_YESNOCANCEL, hintCaption)) {
-    case ID_YES:
-      return saveCommand();
-    case ID_NO:
-      return true;
-    default:
-      return false;
+    case ID_YES: return saveCommand();
+    case ID_NO: return true;
+    default: return false;
   }
 }
 

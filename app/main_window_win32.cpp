@@ -101,9 +101,7 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         editorFont = nullptr;
       }
       break;
-    case WM_BACKGROUND_DONE:
-      finishBackgroundWork(lParam);
-      return 0;
+    case WM_BACKGROUND_DONE: finishBackgroundWork(lParam); return 0;
   }
   return DefWindowProcW(window, message, wParam, lParam);
 }
@@ -136,18 +134,18 @@ MainWindowHandles createMainWindow() {
   if (!window) return {};
   // Vertical scroll bar only, so lines wrap at the right edge; a sunken border; the selection hides
   // itself without the focus.
-  HWND editor = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
-                                WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | ES_LEFT | ES_MULTILINE |
-                                    ES_AUTOVSCROLL | ES_WANTRETURN,
-                                0, 0, 760, 432, window, reinterpret_cast<HMENU>(editorId), instance, nullptr);
+  HWND editor = CreateWindowExW(
+      WS_EX_CLIENTEDGE, L"EDIT", L"",
+      WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | ES_LEFT | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN, 0, 0,
+      760, 432, window, reinterpret_cast<HMENU>(editorId), instance, nullptr);
   if (!editor) {
     DestroyWindow(window);
     return {};
   }
   // "宋体" with a character height of 14 pixels, normal weight.
-  editorFont = CreateFontW(-14, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
-                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                           gbkToWide(editorFontName).c_str());
+  editorFont =
+      CreateFontW(-14, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                  DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, gbkToWide(editorFontName).c_str());
   SendMessageW(editor, WM_SETFONT, reinterpret_cast<WPARAM>(editorFont), FALSE);
   SendMessageW(editor, EM_SETLIMITTEXT, 0, 0);  // the largest text the control takes
   mainWindow = window;

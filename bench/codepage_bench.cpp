@@ -43,7 +43,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::Finalize();
     const auto mapped = perByte_.find("utf8ToGbkOf/mapped");
     if (mapped == perByte_.end()) return;
-    for (const auto& [name, perByte] : perByte_) std::printf("%-28s %6.2f x mapped\n", name.c_str(), perByte / mapped->second);
+    for (const auto& [name, perByte] : perByte_)
+      std::printf("%-28s %6.2f x mapped\n", name.c_str(), perByte / mapped->second);
   }
 
  private:
@@ -52,10 +53,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(utf8ToGbkOf, mapped, "\xE4\xB8\xAD")->Unit(benchmark::kMillisecond);                // 中
-BENCHMARK_CAPTURE(utf8ToGbkOf, unmappable, "\xE0\xB8\x81")->Unit(benchmark::kMillisecond);            // ก
+BENCHMARK_CAPTURE(utf8ToGbkOf, mapped, "\xE4\xB8\xAD")->Unit(benchmark::kMillisecond);      // 中
+BENCHMARK_CAPTURE(utf8ToGbkOf, unmappable, "\xE0\xB8\x81")->Unit(benchmark::kMillisecond);  // ก
 BENCHMARK_CAPTURE(utf8ToGbkOf, mixed, "\xE4\xB8\xAD\xE0\xB8\x81")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(utf8ToGbkOf, notUtf8, "\xD6\xD0")->Unit(benchmark::kMillisecond);                   // GBK bytes
+BENCHMARK_CAPTURE(utf8ToGbkOf, notUtf8, "\xD6\xD0")->Unit(benchmark::kMillisecond);  // GBK bytes
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

@@ -140,12 +140,13 @@ bool runCase(int argc, char** argv, const char* shape, const std::string& path, 
   const double saveSeconds = secondsSince(start);
   const bool same = hashOf(back) == expected && contentModified == 0;
 
-  std::printf("%-10s %-7s %3zu MiB | drawn %6.3f s = %3.0f ms/MiB (command %6.3f, cpu %6.3f) = %5.1f x read, %4.2f x goal"
-              " | peak %4.0f MiB = %4.2f x file (idle %3.0f) | save text %6.3f s = %5.1f x read, peak %4.0f MiB%s\n",
-              shape, decrypt ? "decrypt" : "open", readSize / oneMiB, drawnSeconds,
-              1000 * drawnSeconds * double(oneMiB) / double(readSize), commandSeconds, drawnCpu, drawnSeconds / readSeconds, drawnSeconds / goalSeconds(readSize), drawnPeak,
-              drawnPeak * double(oneMiB) / double(readSize), idleMiB, saveSeconds, saveSeconds / readSeconds, peakMiB(),
-              same ? "" : "  TEXT DIFFERS");
+  std::printf(
+      "%-10s %-7s %3zu MiB | drawn %6.3f s = %3.0f ms/MiB (command %6.3f, cpu %6.3f) = %5.1f x read, %4.2f x goal"
+      " | peak %4.0f MiB = %4.2f x file (idle %3.0f) | save text %6.3f s = %5.1f x read, peak %4.0f MiB%s\n",
+      shape, decrypt ? "decrypt" : "open", readSize / oneMiB, drawnSeconds,
+      1000 * drawnSeconds * double(oneMiB) / double(readSize), commandSeconds, drawnCpu, drawnSeconds / readSeconds,
+      drawnSeconds / goalSeconds(readSize), drawnPeak, drawnPeak * double(oneMiB) / double(readSize), idleMiB,
+      saveSeconds, saveSeconds / readSeconds, peakMiB(), same ? "" : "  TEXT DIFFERS");
   std::fflush(stdout);
   setRuntime(nullptr);
   return same;

@@ -50,14 +50,14 @@ struct SaveFile {
   std::string temporary;  // the named temporary file beside it; empty when rewriting in place
   int fd = -1;            // where the bytes go: the temporary file or the staging file
   bool replace = true;
-  int64_t written = 0;    // the bytes written so far
+  int64_t written = 0;  // the bytes written so far
 #ifdef _WIN32
   uint32_t attributes = 0;  // the target's file attributes; 0: a new file
 #else
-  int inPlace = -1;               // the target, open for rewriting in place; -1 when renaming
-  int64_t writtenBack = 0;        // of the bytes written, those whose writeback has been started
-  mode_t mode = 0;                // the mode the renamed file takes
-  uid_t owner = uid_t(-1);        // the owner and group it keeps (-1: a new file)
+  int inPlace = -1;         // the target, open for rewriting in place; -1 when renaming
+  int64_t writtenBack = 0;  // of the bytes written, those whose writeback has been started
+  mode_t mode = 0;          // the mode the renamed file takes
+  uid_t owner = uid_t(-1);  // the owner and group it keeps (-1: a new file)
   gid_t group = gid_t(-1);
 #endif
 };

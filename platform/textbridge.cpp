@@ -9,9 +9,9 @@
 namespace {
 
 // The editor's marks. Lone surrogates, which no character is, carry what it cannot hold as itself.
-constexpr char16_t lineBreak = 0x2029;     // CR LF, the document's own line break
-constexpr char16_t loneLineFeed = 0x2028;  // a line break within the document's paragraph
-constexpr char16_t byteEscape = 0xDC00;    // + a byte that starts no character, or a lone CR
+constexpr char16_t lineBreak = 0x2029;        // CR LF, the document's own line break
+constexpr char16_t loneLineFeed = 0x2028;     // a line break within the document's paragraph
+constexpr char16_t byteEscape = 0xDC00;       // + a byte that starts no character, or a lone CR
 constexpr char16_t characterEscape = 0xDD00;  // + the low byte of a character the document breaks at
 
 // U+2028, U+2029, U+FDD0 and U+FDD1, which the document takes for line breaks.

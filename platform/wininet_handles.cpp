@@ -23,8 +23,7 @@ bool isEmpty(const char* text) { return text == nullptr || text[0] == '\0'; }
 
 }  // namespace
 
-HINTERNET InternetOpenA(const char* agent, uint32_t accessType, const char* proxy, const char* proxyBypass,
-                        uint32_t) {
+HINTERNET InternetOpenA(const char* agent, uint32_t accessType, const char* proxy, const char* proxyBypass, uint32_t) {
   if (accessType != INTERNET_OPEN_TYPE_DIRECT && accessType != INTERNET_OPEN_TYPE_PROXY) return nullptr;
   if (!isEmpty(proxyBypass)) return nullptr;
   auto internet = std::make_unique<InternetHandle>();
@@ -63,9 +62,8 @@ HINTERNET HttpOpenRequestA(HINTERNET connection, const char* verb, const char* o
   request->flags = flags;
   {
     const std::lock_guard lock(recordLock);
-    lastRequest = {request->agent,      request->accessType, request->proxyList,
-                   request->host,       request->port,       request->verb,
-                   request->objectName, request->version,    request->flags};
+    lastRequest = {request->agent, request->accessType, request->proxyList, request->host, request->port,
+                   request->verb,  request->objectName, request->version,   request->flags};
   }
   return request.release();
 }

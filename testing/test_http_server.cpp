@@ -53,8 +53,8 @@ int pollIn(intptr_t socket, int milliseconds) {
 void closeSocket(intptr_t socket) { ::close(int(socket)); }
 #endif
 
-constexpr int pollMs = 20;                       // how often waiting threads look at the stop flag
-constexpr size_t maxRequestBytes = 64 << 20;     // a runaway client cannot fill the memory
+constexpr int pollMs = 20;                    // how often waiting threads look at the stop flag
+constexpr size_t maxRequestBytes = 64 << 20;  // a runaway client cannot fill the memory
 
 size_t headEnd(const std::string& data) {
   const size_t blank = data.find("\r\n\r\n");

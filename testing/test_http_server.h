@@ -23,10 +23,10 @@
 #include <vector>
 
 struct TestReply {
-  std::string raw;                  // the bytes written, as they are
-  int delayMs = 0;                  // wait this long before writing
-  bool neverAnswer = false;         // hold the connection silently until the server stops
-  size_t closeAfter = SIZE_MAX;     // write only this many bytes of raw, then close
+  std::string raw;               // the bytes written, as they are
+  int delayMs = 0;               // wait this long before writing
+  bool neverAnswer = false;      // hold the connection silently until the server stops
+  size_t closeAfter = SIZE_MAX;  // write only this many bytes of raw, then close
 };
 
 // "HTTP/1.1 " + status, the header lines (each ending in "\r\n"), Content-Length, "Connection: close",

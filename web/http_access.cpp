@@ -48,9 +48,9 @@ std::string access(const std::string& url, HttpAccessArgs& args, int followUps) 
   const std::string verb = args.method == 1 ? "POST" : "GET";
   const std::string agent = userAgent(args.extraHeaders);
 
-  Handle internet(args.proxy ? InternetOpenA(agent.c_str(), INTERNET_OPEN_TYPE_PROXY, ("http=" + *args.proxy).c_str(),
-                                             "", 0)
-                             : InternetOpenA(agent.c_str(), INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0));
+  Handle internet(args.proxy
+                      ? InternetOpenA(agent.c_str(), INTERNET_OPEN_TYPE_PROXY, ("http=" + *args.proxy).c_str(), "", 0)
+                      : InternetOpenA(agent.c_str(), INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0));
   if (!internet) return {};
   const std::string host = urlHost(url);
   Handle connection(InternetConnectA(internet.get(), host.c_str(), INTERNET_PORT(urlPort(url)), nullptr, nullptr,

@@ -10,18 +10,18 @@
 // The optional arguments of httpAccess after the url, in their order. The in/out ones are read and
 // written back; cookies and proxy are "supplied" when they hold a value, even an empty one.
 struct HttpAccessArgs {
-  int method = 0;                        // 1: "POST"; any other value "GET". Non-zero sends a body.
-  std::string postText;                  // the body when postBytes is empty
-  std::optional<std::string> cookies;    // in/out: when supplied, sent as Cookie and merged with the
-                                         // response's; the layer's own cookie store is then off
-  std::string returnedCookies;           // out: name=value of each Set-Cookie line, each + "; "
-  std::string extraHeaders;              // in/out: header lines joined by "\r\n"; defaults are added
-  std::string location;                  // in/out: the Location value, else a copy of rawHeaders
-  int noRedirect = 0;                    // non-zero: the layer does not follow redirects
-  std::string postBytes;                 // in/out: the body; receives postText when sent empty
-  std::optional<std::string> proxy;      // when supplied: "host:port" of the http proxy
-  std::string rawHeaders;                // out: status line and header lines, each + "\r\n"
-  size_t bodyLimit = SIZE_MAX;           // a longer body fails the request: nothing is received
+  int method = 0;                      // 1: "POST"; any other value "GET". Non-zero sends a body.
+  std::string postText;                // the body when postBytes is empty
+  std::optional<std::string> cookies;  // in/out: when supplied, sent as Cookie and merged with the
+                                       // response's; the layer's own cookie store is then off
+  std::string returnedCookies;         // out: name=value of each Set-Cookie line, each + "; "
+  std::string extraHeaders;            // in/out: header lines joined by "\r\n"; defaults are added
+  std::string location;                // in/out: the Location value, else a copy of rawHeaders
+  int noRedirect = 0;                  // non-zero: the layer does not follow redirects
+  std::string postBytes;               // in/out: the body; receives postText when sent empty
+  std::optional<std::string> proxy;    // when supplied: "host:port" of the http proxy
+  std::string rawHeaders;              // out: status line and header lines, each + "\r\n"
+  size_t bodyLimit = SIZE_MAX;         // a longer body fails the request: nothing is received
 };
 
 // 301 follow-ups made by one call at most; the call then gives up with the empty body.

@@ -13,15 +13,16 @@ bool requestRunning = false;
 void refreshOnlineCount() {
   if (requestRunning) return;
   requestRunning = true;
-  runtime().runInBackground([url = "http://" + updateSiteHost + "/renshutongji.php"] {
-                              HttpAccessArgs args;
-                              args.bodyLimit = siteBodyLimit;
-                              return httpAccess(url, args);
-                            },
-                            [](const std::string& bytes) {
-                              requestRunning = false;
-                              const std::string page = bytes.substr(0, bytes.find('\0'));
-                              const std::string count = textBetween(page, "(\"", "\");");
-                              runtime().setMenuCaption(onlineCountItemName, std::string(onlineCountItemName) + "：" + count);
-                            });
+  runtime().runInBackground(
+      [url = "http://" + updateSiteHost + "/renshutongji.php"] {
+        HttpAccessArgs args;
+        args.bodyLimit = siteBodyLimit;
+        return httpAccess(url, args);
+      },
+      [](const std::string& bytes) {
+        requestRunning = false;
+        const std::string page = bytes.substr(0, bytes.find('\0'));
+        const std::string count = textBetween(page, "(\"", "\");");
+        runtime().setMenuCaption(onlineCountItemName, std::string(onlineCountItemName) + "：" + count);
+      });
 }

@@ -65,7 +65,8 @@ TEST_F(EncryptCommand, CancelsWriteNothing) {
   EXPECT_EQ(contentModified, 1);
   std::string secret = "secret";
   encipherBytes(secret, 1);
-  EXPECT_EQ(readWholeFile(path("earlier.txt")), secret) << "the cancelled run left the file as the confirmed one wrote it";
+  EXPECT_EQ(readWholeFile(path("earlier.txt")), secret)
+      << "the cancelled run left the file as the confirmed one wrote it";
 }
 
 TEST_F(EncryptCommand, FailedWriteIsReported) {
@@ -149,7 +150,7 @@ TEST_F(DecryptCommand, CancelledPasswordAndUnreadableFileChangeNothing) {
 }
 
 TEST_F(DecryptCommand, SpecialAndHugeFilesAreRefusedWithAMessage) {
-  ASSERT_EQ(::mkfifo(path("fifo.enc").c_str(), 0600), 0);  // no writer: reading would wait forever
+  ASSERT_EQ(::mkfifo(path("fifo.enc").c_str(), 0600), 0);          // no writer: reading would wait forever
   std::filesystem::create_symlink("/dev/zero", path("zero.enc"));  // endless
   ASSERT_TRUE(writeWholeFile(path("huge.enc"), "x"));
   ASSERT_EQ(::truncate(path("huge.enc").c_str(), off_t(maxReadSize) + 1), 0);  // sparse

@@ -146,7 +146,7 @@ TEST_F(OpenCommand, UnreadableFileIsReportedAndTheTextKept) {
 }
 
 TEST_F(OpenCommand, SpecialAndHugeFilesAreRefusedWithAMessage) {
-  ASSERT_EQ(::mkfifo(path("fifo.txt").c_str(), 0600), 0);  // no writer: reading would wait forever
+  ASSERT_EQ(::mkfifo(path("fifo.txt").c_str(), 0600), 0);          // no writer: reading would wait forever
   std::filesystem::create_symlink("/dev/zero", path("zero.txt"));  // endless
   ASSERT_TRUE(writeWholeFile(path("huge.txt"), "x"));
   ASSERT_EQ(::truncate(path("huge.txt").c_str(), off_t(maxReadSize) + 1), 0);  // sparse
@@ -168,8 +168,8 @@ TEST_F(OpenCommand, SpecialAndHugeFilesAreRefusedWithAMessage) {
 TEST_F(OpenCommand, ChangedTextIsOfferedForSavingFirst) {
   ASSERT_TRUE(writeWholeFile(path("b.txt"), "other"));
   type("mine");
-  ui.answerMessage(ID_YES);      // save first
-  ui.answerFile(std::nullopt);   // ... but cancel the save dialog: Open stops
+  ui.answerMessage(ID_YES);     // save first
+  ui.answerFile(std::nullopt);  // ... but cancel the save dialog: Open stops
   openCommand();
   EXPECT_EQ(ui.editor, "mine");
   EXPECT_THAT(boxes(), ElementsAre(closePrompt, saveDialog));
@@ -247,10 +247,22 @@ TEST_F(ExitAndClose, ChangedTextIsLostOnlyAfterNoOrASave) {
   };
   const Entry entries[] = {
       {"close box or Esc", [] { return confirmSaveOnClose(); }},
-      {"exit", [this] { exitCommand(); return ui.endedWith.has_value(); }},
+      {"exit",
+       [this] {
+         exitCommand();
+         return ui.endedWith.has_value();
+       }},
       // Going on shows the open dialog, which is then cancelled, so the editor keeps its text.
-      {"open", [this] { openCommand(); return ui.shown.back().text == openDialogName; }},
-      {"decrypt", [this] { decryptCommand(); return ui.shown.back().text == openDialogName; }},
+      {"open",
+       [this] {
+         openCommand();
+         return ui.shown.back().text == openDialogName;
+       }},
+      {"decrypt",
+       [this] {
+         decryptCommand();
+         return ui.shown.back().text == openDialogName;
+       }},
   };
   struct Answer {
     const char* name;

@@ -77,14 +77,14 @@ class MainWindowTest : public QObject {
       menus << menu->text() + ": " + items.join(u',');
     }
     QCOMPARE(menus, QStringList({toQString("文件: 新建,打开,另存为/保存,退出"),
-                                 toQString("帮助: 简介,联系作者,在线人数"),
-                                 toQString("高级: 加密,解密")}));
+                                 toQString("帮助: 简介,联系作者,在线人数"), toQString("高级: 加密,解密")}));
 
     for (const char* name : {editorName, onlineCountClockName, versionClockName, saveDialogName, openDialogName})
       QVERIFY2(window->findChild<QObject*>(toQString(name)), name);
     // Each file dialog is built when it is shown, with the form's settings.
-    for (const auto& [name, mode, fileMode] : {std::tuple(saveDialogName, QFileDialog::AcceptSave, QFileDialog::AnyFile),
-                                               std::tuple(openDialogName, QFileDialog::AcceptOpen, QFileDialog::ExistingFile)}) {
+    for (const auto& [name, mode, fileMode] :
+         {std::tuple(saveDialogName, QFileDialog::AcceptSave, QFileDialog::AnyFile),
+          std::tuple(openDialogName, QFileDialog::AcceptOpen, QFileDialog::ExistingFile)}) {
       bool checked = false;
       whenModalOpens([&](QWidget* box) {
         auto* dialog = static_cast<QFileDialog*>(box);
@@ -111,7 +111,6 @@ class MainWindowTest : public QObject {
     QCOMPARE(e->blockCount(), 1);
     QVERIFY(e->document()->firstBlock().layout()->lineCount() > 1);
     QVERIFY(!e->horizontalScrollBar()->isVisible());
-
   }
 
   void noTimerRunsBeforeTheCreatedEvent() {

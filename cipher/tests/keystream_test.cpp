@@ -58,15 +58,15 @@ TEST(Keystream, NextInRange) {
   };
   // Seed 0 draws 38 first, then 7719.
   const Case cases[] = {
-      {1, 100, 39, true},              // the cipher's range: 1 + 38 % 100
-      {100, 1, 39, true},              // bounds in either order
-      {7, 9, 9, true},                 // 7 + 38 % 3
-      {5, 5, 5, false},                // equal bounds: no draw
-      {-5, 10, 5, true},               // a negative bound counts as 0: 38 % 11
+      {1, 100, 39, true},  // the cipher's range: 1 + 38 % 100
+      {100, 1, 39, true},  // bounds in either order
+      {7, 9, 9, true},     // 7 + 38 % 3
+      {5, 5, 5, false},    // equal bounds: no draw
+      {-5, 10, 5, true},   // a negative bound counts as 0: 38 % 11
       {10, -5, 5, true},
-      {-3, -7, 0, false},              // both count as 0
+      {-3, -7, 0, false},  // both count as 0
       {-3, 0, 0, false},
-      {0, INT32_MAX, 38, true},        // the span is capped one below the largest int32
+      {0, INT32_MAX, 38, true},  // the span is capped one below the largest int32
       {INT32_MIN, INT32_MAX, 38, true},
       {INT32_MAX, INT32_MAX, INT32_MAX, false},
   };

@@ -48,7 +48,8 @@ bool addHeaderList(CurlTransfer& transfer, const InternetHandle& r, const std::s
     if (!namesHeader(lines, "Cache-Control")) list.push_back("Cache-Control: no-cache");
   }
   list.push_back("Expect:");
-  return std::all_of(list.begin(), list.end(), [&transfer](const std::string& line) { return transfer.addHeader(line); });
+  return std::all_of(list.begin(), list.end(),
+                     [&transfer](const std::string& line) { return transfer.addHeader(line); });
 }
 
 // POST, or GET with a body when there is one.

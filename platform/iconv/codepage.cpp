@@ -42,7 +42,8 @@ const CodePage936Tables& codePage936Tables() {
       }
     }
     for (const uint16_t code : codes) {
-      const std::string bytes = code > 0xFF ? std::string{char(code >> 8), char(code & 0xFF)} : std::string(1, char(code));
+      const std::string bytes =
+          code > 0xFF ? std::string{char(code >> 8), char(code & 0xFF)} : std::string(1, char(code));
       const char16_t c = decodeOne(bytes);
       t.decode[code] = c;
       if (c != 0 && t.encode[c] == 0) t.encode[c] = code;

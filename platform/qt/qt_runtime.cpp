@@ -68,7 +68,8 @@ class IntegerKeyFilter : public QObject {
       const QString text = key->text();
       const bool typed = !text.isEmpty() && text.at(0).isPrint() &&
                          !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-      if (typed && !std::all_of(text.begin(), text.end(), [](QChar c) { return (c >= u'0' && c <= u'9') || c == u'-'; }))
+      if (typed &&
+          !std::all_of(text.begin(), text.end(), [](QChar c) { return (c >= u'0' && c <= u'9') || c == u'-'; }))
         return true;
     } else if (event->type() == QEvent::InputMethod) {
       auto* input = static_cast<QInputMethodEvent*>(event);
@@ -93,15 +94,13 @@ class ChineseFileList : public QIdentityProxyModel {
     if (role != Qt::DisplayRole || !files || index.column() == 0) return QIdentityProxyModel::data(index, role);
     const QFileInfo info = files->fileInfo(mapToSource(index));
     switch (index.column()) {
-      case 1:
-        return info.isFile() ? QLocale().formattedDataSize(info.size()) : QString();
+      case 1: return info.isFile() ? QLocale().formattedDataSize(info.size()) : QString();
       case 2:
         if (info.isRoot()) return toQString("驱动器");
         if (info.isDir()) return toQString("文件夹");
         if (!info.isFile()) return toQString(info.isSymLink() ? "快捷方式" : "未知");
         break;
-      case 3:
-        return QLocale().toString(info.lastModified(), QLocale::ShortFormat);
+      case 3: return QLocale().toString(info.lastModified(), QLocale::ShortFormat);
     }
     return QIdentityProxyModel::data(index, role);
   }
@@ -263,9 +262,7 @@ void QtRuntime::setMenuCaption(const std::string& item, const std::string& capti
   if (auto* action = window_->findChild<QAction*>(toQString(item))) action->setText(toQString(caption));
 }
 
-void QtRuntime::openUrl(const std::string& url) {
-  QDesktopServices::openUrl(QUrl(toQString(url)));
-}
+void QtRuntime::openUrl(const std::string& url) { QDesktopServices::openUrl(QUrl(toQString(url))); }
 
 void QtRuntime::endProgram(int code) {
   ending = true;
@@ -285,7 +282,10 @@ void QtRuntime::runInBackground(std::function<std::string()> work, std::function
     std::string result = resultOf(work);
     try {
       QMetaObject::invokeMethod(
-          qApp, [done = std::move(done), result = std::move(result)] { if (!ending) done(result); },
+          qApp,
+          [done = std::move(done), result = std::move(result)] {
+            if (!ending) done(result);
+          },
           Qt::QueuedConnection);
     } catch (const std::bad_alloc&) {
       // No memory even to hand the result over: the window goes on without it, as after a lost request.

@@ -26,18 +26,22 @@ TEST(CodePage, Utf8ToWideReplacesEachMaximalInvalidSubsequence) {
   const std::pair<std::string, std::u16string> cases[] = {
       {"A\xE4\xB8\xAD", u"A\u4E2D"},
       {"\xF0\x9F\x98\x80", u"\U0001F600"},
-      {"\xE4\xB8", u"\uFFFD"},                      // truncated at the end
-      {"\xE4\xB8" "A", u"\uFFFDA"},
-      {"\xC0\x80", u"\uFFFD\uFFFD"},                // overlong
+      {"\xE4\xB8", u"\uFFFD"},  // truncated at the end
+      {"\xE4\xB8"
+       "A",
+       u"\uFFFDA"},
+      {"\xC0\x80", u"\uFFFD\uFFFD"},  // overlong
 #ifdef _WIN32
       // Wine's reading: the first two bytes as one subsequence.
-      {"\xED\xA0\x80", u"\uFFFD\uFFFD"},               // encoded surrogate
-      {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD"},       // beyond U+10FFFF
+      {"\xED\xA0\x80", u"\uFFFD\uFFFD"},            // encoded surrogate
+      {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD"},  // beyond U+10FFFF
 #else
-      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},      // encoded surrogate
+      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},            // encoded surrogate
       {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // beyond U+10FFFF
 #endif
-      {"a\xF0\x9F\x98" "b", u"a\uFFFDb"},
+      {"a\xF0\x9F\x98"
+       "b",
+       u"a\uFFFDb"},
       {"\xFF\xFE", u"\uFFFD\uFFFD"},
       {std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
   };
@@ -48,9 +52,15 @@ TEST(CodePage, GbkBothWays) {
   EXPECT_EQ(toWide(CP_GBK, "\xD6\xD0\xCE\xC4"), u"\u4E2D\u6587");
   EXPECT_EQ(toWide(CP_GBK, "\x80"), u"\u20AC");
 #ifdef _WIN32
-  EXPECT_EQ(toWide(CP_GBK, "a\xFF" "b\xD6"), u"a\uF8F5b?");  // Windows' table gives 0xFF a private-use character
+  EXPECT_EQ(toWide(CP_GBK,
+                   "a\xFF"
+                   "b\xD6"),
+            u"a\uF8F5b?");  // Windows' table gives 0xFF a private-use character
 #else
-  EXPECT_EQ(toWide(CP_GBK, "a\xFF" "b\xD6"), u"a?b?");
+  EXPECT_EQ(toWide(CP_GBK,
+                   "a\xFF"
+                   "b\xD6"),
+            u"a?b?");
 #endif
   EXPECT_EQ(toGbk(u"\u4E2D\u6587\u20AC"), "\xD6\xD0\xCE\xC4\x80");
 
@@ -71,7 +81,9 @@ TEST(CodePage, WideToUtf8ReplacesLoneSurrogates) {
   const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr, nullptr);
   std::string bytes(size_t(size), '\0');
   WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), bytes.data(), size, nullptr, nullptr);
-  EXPECT_EQ(bytes, "a\xF0\x9F\x98\x80\xEF\xBF\xBD" "b");
+  EXPECT_EQ(bytes,
+            "a\xF0\x9F\x98\x80\xEF\xBF\xBD"
+            "b");
 }
 
 TEST(CodePage, SizesAndFailures) {

@@ -71,9 +71,10 @@ TEST(TextBridge, CharactersHaveTheirStandardBytes) {
     }
   }
   EXPECT_EQ(at, ours.size());
-  EXPECT_EQ(different, U"\uE78D\uE78E\uE78F\uE790\uE791\uE792\uE793\uE794\uE795\uE796"
-                       U"\uE816\uE817\uE818\uE81E\uE826\uE82B\uE82C\uE831\uE832\uE83B\uE843\uE854\uE855\uE864"
-                       U"\U00020087\U00020089\U000200CC\U000215D7\U0002298F\U000241FE");
+  EXPECT_EQ(different,
+            U"\uE78D\uE78E\uE78F\uE790\uE791\uE792\uE793\uE794\uE795\uE796"
+            U"\uE816\uE817\uE818\uE81E\uE826\uE82B\uE82C\uE831\uE832\uE83B\uE843\uE854\uE855\uE864"
+            U"\U00020087\U00020089\U000200CC\U000215D7\U0002298F\U000241FE");
 }
 
 }  // namespace

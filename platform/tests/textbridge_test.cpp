@@ -19,12 +19,16 @@ TEST(TextBridge, KnownBytes) {
       {u"abc", "abc"},
       {u"提示", "\xCC\xE1\xCA\xBE"},
       {u"€", "\x80"},
-      {u"a\u2029b", "a\r\nb"},     // the editor's line break is CR LF
-      {u"a\u2028b", "a\nb"},       // a lone LF
-      {u"a\xDC0D" u"b", "a\rb"},   // a lone CR
-      {u"\xDCFF", "\xFF"},         // a byte that starts no character
-      {u"\xDC81", "\x81"},         // a lead byte at the end
-      {u"\xDC81" u"\u2029", "\x81\r\n"},  // a lead byte before a line break
+      {u"a\u2029b", "a\r\nb"},  // the editor's line break is CR LF
+      {u"a\u2028b", "a\nb"},    // a lone LF
+      {u"a\xDC0D"
+       u"b",
+       "a\rb"},             // a lone CR
+      {u"\xDCFF", "\xFF"},  // a byte that starts no character
+      {u"\xDC81", "\x81"},  // a lead byte at the end
+      {u"\xDC81"
+       u"\u2029",
+       "\x81\r\n"},                         // a lead byte before a line break
       {u"\U0001F600", "\x94\x39\xFC\x36"},  // outside code page 936: GB18030's four bytes
       {u"\U0001F40D", "\x94\x39\xCA\x37"},  // its low surrogate is U+DC0D
       {u"\U0002000D", "\x95\x32\x83\x39"},
@@ -70,7 +74,7 @@ TEST(TextBridge, AnyUnicodeComesBackUnchanged) {
     for (;;) {
       const int kind = int(random() % 4);
       char32_t c = kind == 0   ? 0x20 + random() % 0x60
-                   : kind == 1 ? 0x4E00 + random() % 0x5200   // CJK ideographs
+                   : kind == 1 ? 0x4E00 + random() % 0x5200  // CJK ideographs
                    : kind == 2 ? random() % 0x10000
                                : random() % 0x110000;
       const bool surrogate = c >= 0xD800 && c <= 0xDFFF;

@@ -97,8 +97,8 @@ TEST_F(NetLayer, HeaderQueryReportsTheSizeNeeded) {
 
 TEST_F(NetLayer, FailsBeforeASendAndOnBadHandles) {
   HINTERNET internet = InternetOpenA("a", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
-  HINTERNET connection =
-      InternetConnectA(internet, "127.0.0.1", INTERNET_PORT(server.port()), nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0);
+  HINTERNET connection = InternetConnectA(internet, "127.0.0.1", INTERNET_PORT(server.port()), nullptr, nullptr,
+                                          INTERNET_SERVICE_HTTP, 0, 0);
   HINTERNET request = HttpOpenRequestA(connection, "GET", "/", nullptr, nullptr, nullptr, 0, 0);
   char buffer[4];
   uint32_t count = 9;
@@ -156,8 +156,10 @@ TEST_F(NetLayer, FollowsRedirectsUpToTheBound) {
 }
 
 TEST_F(NetLayer, RedirectedPostBecomesAGetBut307KeepsIt) {
-  const std::pair<std::string, bool> cases[] = {
-      {"301 Moved Permanently", false}, {"302 Found", false}, {"303 See Other", false}, {"307 Temporary Redirect", true}};
+  const std::pair<std::string, bool> cases[] = {{"301 Moved Permanently", false},
+                                                {"302 Found", false},
+                                                {"303 See Other", false},
+                                                {"307 Temporary Redirect", true}};
   server.reply("/done", {httpResponse("200 OK", "done")});
   for (const auto& [status, keepsPost] : cases) {
     server.reply("/form", {httpResponse(status, "", "Location: /done\r\n")});

@@ -80,8 +80,8 @@ QString skinSheet() {
              " color: %13; border: 1px solid %5; border-radius: 3px; padding: 4px 14px; min-width: 56px; }\n"
              "QPushButton:hover, QPushButton:default { border-color: %6; }\n"
              "QPushButton:pressed { background: %14; }\n")
-      .arg(css(SKIN_GRADIENT_TOP), css(SKIN_GRADIENT_BOTTOM), css(SKIN_MENU_BAR), css(SKIN_MENU_TEXT),
-           css(SKIN_BORDER), css(SKIN_HIGHLIGHT), css(SKIN_HIGHLIGHTED_TEXT), css(SKIN_BASE), css(SKIN_TEXT))
+      .arg(css(SKIN_GRADIENT_TOP), css(SKIN_GRADIENT_BOTTOM), css(SKIN_MENU_BAR), css(SKIN_MENU_TEXT), css(SKIN_BORDER),
+           css(SKIN_HIGHLIGHT), css(SKIN_HIGHLIGHTED_TEXT), css(SKIN_BASE), css(SKIN_TEXT))
       .arg(css(disabledText), css(colours[SKIN_BUTTON].lighter(112)), css(SKIN_BUTTON), css(SKIN_BUTTON_TEXT),
            css(colours[SKIN_BUTTON].darker(112)));
 }

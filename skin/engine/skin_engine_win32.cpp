@@ -151,9 +151,7 @@ void skinMenuBar(HWND window) {
 
 LRESULT CALLBACK skinnedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
   switch (message) {
-    case WM_ERASEBKGND:
-      paintBackground(window, reinterpret_cast<HDC>(wParam));
-      return 1;
+    case WM_ERASEBKGND: paintBackground(window, reinterpret_cast<HDC>(wParam)); return 1;
     case WM_CTLCOLOREDIT:
       SetTextColor(reinterpret_cast<HDC>(wParam), colours[SKIN_TEXT]);
       SetBkColor(reinterpret_cast<HDC>(wParam), colours[SKIN_BASE]);
@@ -182,9 +180,7 @@ LRESULT CALLBACK skinnedWindowProc(HWND window, UINT message, WPARAM wParam, LPA
       skinMenuBar(window);
       return result;
     }
-    case WM_NCDESTROY:
-      RemoveWindowSubclass(window, skinnedWindowProc, 0);
-      break;
+    case WM_NCDESTROY: RemoveWindowSubclass(window, skinnedWindowProc, 0); break;
   }
   return DefSubclassProc(window, message, wParam, lParam);
 }

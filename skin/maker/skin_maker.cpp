@@ -23,23 +23,17 @@ struct SkinDescription {
 };
 
 constexpr std::array<SkinDescription, 33> skins = {{
-    {15574, "Azure", 210, 0.70, false},   {9533, "Crimson", 350, 0.65, false},
-    {19786, "Amber", 38, 0.85, false},    {19497, "Forest", 130, 0.45, false},
-    {17699, "Violet", 275, 0.50, false},  {41098, "Midnight", 225, 0.45, true},
-    {12564, "Coral", 12, 0.75, false},    {18930, "Teal", 180, 0.55, false},
-    {13192, "Graphite", 0, 0.00, true},   {24409, "Lime", 85, 0.60, false},
-    {30738, "Plum", 310, 0.40, true},     {8321, "Sky", 195, 0.75, false},
-    {26370, "Rose", 335, 0.60, false},    {15733, "Olive", 65, 0.45, false},
-    {12105, "Indigo", 245, 0.55, false},  {23603, "Ember", 20, 0.70, true},
-    {20863, "Mint", 155, 0.50, false},    {16746, "Sand", 45, 0.40, false},
-    {11676, "Ocean", 200, 0.55, true},    {17997, "Jade", 165, 0.60, false},
-    {12882, "Orchid", 290, 0.55, false},  {37461, "Moss", 100, 0.40, true},
-    {30958, "Cobalt", 220, 0.80, false},  {25715, "Ruby", 355, 0.60, true},
-    {34523, "Saffron", 50, 0.90, false},  {28961, "Lagoon", 185, 0.65, true},
-    {29447, "Lavender", 260, 0.40, false}, {15562, "Copper", 25, 0.55, false},
-    {20738, "Pine", 145, 0.45, true},     {18765, "Magenta", 320, 0.70, false},
-    {31134, "Steel", 205, 0.20, false},   {44110, "Aubergine", 285, 0.35, true},
-    {20275, "Silver", 0, 0.00, false},
+    {15574, "Azure", 210, 0.70, false},  {9533, "Crimson", 350, 0.65, false},   {19786, "Amber", 38, 0.85, false},
+    {19497, "Forest", 130, 0.45, false}, {17699, "Violet", 275, 0.50, false},   {41098, "Midnight", 225, 0.45, true},
+    {12564, "Coral", 12, 0.75, false},   {18930, "Teal", 180, 0.55, false},     {13192, "Graphite", 0, 0.00, true},
+    {24409, "Lime", 85, 0.60, false},    {30738, "Plum", 310, 0.40, true},      {8321, "Sky", 195, 0.75, false},
+    {26370, "Rose", 335, 0.60, false},   {15733, "Olive", 65, 0.45, false},     {12105, "Indigo", 245, 0.55, false},
+    {23603, "Ember", 20, 0.70, true},    {20863, "Mint", 155, 0.50, false},     {16746, "Sand", 45, 0.40, false},
+    {11676, "Ocean", 200, 0.55, true},   {17997, "Jade", 165, 0.60, false},     {12882, "Orchid", 290, 0.55, false},
+    {37461, "Moss", 100, 0.40, true},    {30958, "Cobalt", 220, 0.80, false},   {25715, "Ruby", 355, 0.60, true},
+    {34523, "Saffron", 50, 0.90, false}, {28961, "Lagoon", 185, 0.65, true},    {29447, "Lavender", 260, 0.40, false},
+    {15562, "Copper", 25, 0.55, false},  {20738, "Pine", 145, 0.45, true},      {18765, "Magenta", 320, 0.70, false},
+    {31134, "Steel", 205, 0.20, false},  {44110, "Aubergine", 285, 0.35, true}, {20275, "Silver", 0, 0.00, false},
 }};
 
 constexpr int totalSize() {
@@ -73,7 +67,7 @@ std::array<uint32_t, SKIN_COLOUR_COUNT> colours(const SkinDescription& skin) {
   const double h = skin.hue, s = skin.saturation;
   if (!skin.dark)
     return {hsl(h, s * 0.30, 0.92), hsl(h, s * 0.40, 0.12), hsl(h, s * 0.25, 0.985), hsl(h, s * 0.30, 0.08),
-            hsl(h, s * 0.35, 0.86), hsl(h, s * 0.40, 0.12), hsl(h, s, 0.45),          0xFFFFFF,
+            hsl(h, s * 0.35, 0.86), hsl(h, s * 0.40, 0.12), hsl(h, s, 0.45),         0xFFFFFF,
             hsl(h, s * 0.80, 0.35), hsl(h, s * 0.20, 0.97), hsl(h, s * 0.50, 0.60),  hsl(h, s * 0.35, 0.96),
             hsl(h, s * 0.45, 0.84)};
   return {hsl(h, s * 0.35, 0.17), hsl(h, s * 0.20, 0.90), hsl(h, s * 0.30, 0.11), hsl(h, s * 0.15, 0.93),
@@ -101,7 +95,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   for (int number = 1; number <= int(skins.size()); ++number) {
-    const std::string path = std::string(argv[1]) + (number < 10 ? "/skin0" : "/skin") + std::to_string(number) + ".she";
+    const std::string path =
+        std::string(argv[1]) + (number < 10 ? "/skin0" : "/skin") + std::to_string(number) + ".she";
     const std::vector<unsigned char> bytes = skinBytes(skins[size_t(number - 1)]);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));

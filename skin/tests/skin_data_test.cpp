@@ -10,9 +10,10 @@
 namespace {
 
 // The sizes the program's data fixes for skins 1 to 33.
-constexpr std::array<size_t, 33> skinSizes = {
-    15574, 9533,  19786, 19497, 17699, 41098, 12564, 18930, 13192, 24409, 30738, 8321,  26370, 15733, 12105, 23603, 20863,
-    16746, 11676, 17997, 12882, 37461, 30958, 25715, 34523, 28961, 29447, 15562, 20738, 18765, 31134, 44110, 20275};
+constexpr std::array<size_t, 33> skinSizes = {15574, 9533,  19786, 19497, 17699, 41098, 12564, 18930, 13192,
+                                              24409, 30738, 8321,  26370, 15733, 12105, 23603, 20863, 16746,
+                                              11676, 17997, 12882, 37461, 30958, 25715, 34523, 28961, 29447,
+                                              15562, 20738, 18765, 31134, 44110, 20275};
 
 const unsigned char* bytesOf(std::string_view skin) { return reinterpret_cast<const unsigned char*>(skin.data()); }
 
@@ -27,8 +28,7 @@ TEST(BuiltinSkins, HaveTheFixedSizesAndAreSkins) {
     total += skin.size();
   }
   EXPECT_EQ(total, 726965u);
-  for (const int outside : {0, 34, -1, -20})
-    EXPECT_TRUE(builtinSkin(outside).empty()) << outside;
+  for (const int outside : {0, 34, -1, -20}) EXPECT_TRUE(builtinSkin(outside).empty()) << outside;
 }
 
 TEST(BuiltinSkins, DifferInHueFromEachOther) {
@@ -45,7 +45,9 @@ TEST(SkinEngineImage, IsTheBuiltLibrary) {
 #ifdef _WIN32
   EXPECT_EQ(built.substr(0, 2), "MZ");
 #else
-  EXPECT_EQ(built.substr(0, 4), "\x7f" "ELF");
+  EXPECT_EQ(built.substr(0, 4),
+            "\x7f"
+            "ELF");
 #endif
   EXPECT_TRUE(skinEngineImage() == built);
 }

@@ -61,9 +61,9 @@ TEST_F(SkinEngineTest, BuiltinSkinColoursExistingAndLaterWidgets) {
   const struct {
     QPalette::ColorRole role;
     SkinColour colour;
-  } roles[] = {{QPalette::Window, SKIN_WINDOW},   {QPalette::WindowText, SKIN_WINDOW_TEXT},
-               {QPalette::Base, SKIN_BASE},       {QPalette::Text, SKIN_TEXT},
-               {QPalette::Button, SKIN_BUTTON},   {QPalette::ButtonText, SKIN_BUTTON_TEXT},
+  } roles[] = {{QPalette::Window, SKIN_WINDOW},       {QPalette::WindowText, SKIN_WINDOW_TEXT},
+               {QPalette::Base, SKIN_BASE},           {QPalette::Text, SKIN_TEXT},
+               {QPalette::Button, SKIN_BUTTON},       {QPalette::ButtonText, SKIN_BUTTON_TEXT},
                {QPalette::Highlight, SKIN_HIGHLIGHT}, {QPalette::HighlightedText, SKIN_HIGHLIGHTED_TEXT}};
 
   for (const int number : {5, 20}) {

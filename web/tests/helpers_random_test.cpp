@@ -12,9 +12,10 @@
 namespace {
 
 // Pieces that make the helpers' edge cases likely: lead bytes, full-width spaces, markers.
-const char* const pieces[] = {"a", "Z", " ", ":", "/", ";", "=", "\"", ".", "\r\n", "\xA1\xA1", "\xA1",
-                              "\xB0", "\xB0\x41", "\xD6\xD0", "#\xD2\xFD\xBA\xC5", "http://", "https://",
-                              "deleted", "8080", "\xA3\xB5", "-", "\xFF"};
+const char* const pieces[] = {
+    "a",       "Z",        " ",        ":",    "/",        ";",        "=",        "\"",
+    ".",       "\r\n",     "\xA1\xA1", "\xA1", "\xB0",     "\xB0\x41", "\xD6\xD0", "#\xD2\xFD\xBA\xC5",
+    "http://", "https://", "deleted",  "8080", "\xA3\xB5", "-",        "\xFF"};
 
 std::string randomText(std::mt19937& random) {
   std::uniform_int_distribution<int> length(0, 12);

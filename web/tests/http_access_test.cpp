@@ -28,8 +28,7 @@ TEST_F(HttpAccess, PlainGetSendsTheDefaultHeaders) {
   HttpAccessArgs args;
   EXPECT_EQ(httpAccess(url, args), "hello");
 
-  const std::string headers =
-      "Referer: " + url + "\r\nAccept: */*\r\nAccept-Language: zh-cn\r\n" + formType;
+  const std::string headers = "Referer: " + url + "\r\nAccept: */*\r\nAccept-Language: zh-cn\r\n" + formType;
   EXPECT_EQ(args.extraHeaders, headers);
   const std::vector<std::string> seen = server.requests();
   ASSERT_EQ(seen.size(), 1u);
@@ -97,10 +96,8 @@ TEST_F(HttpAccess, MethodsAndBodies) {
     std::string verb, body;
   };
   const Case cases[] = {
-      {1, "a=1", "", "POST", "a=1"},
-      {1, "ignored", std::string("x\0y", 3), "POST", std::string("x\0y", 3)},
-      {2, "q=2", "", "GET", "q=2"},
-      {1, "", "", "POST", ""},
+      {1, "a=1", "", "POST", "a=1"}, {1, "ignored", std::string("x\0y", 3), "POST", std::string("x\0y", 3)},
+      {2, "q=2", "", "GET", "q=2"},  {1, "", "", "POST", ""},
       {0, "unsent", "", "GET", ""},
   };
   for (const Case& c : cases) {
@@ -202,10 +199,10 @@ TEST_F(HttpAccess, RedirectsByTheLayerAndByTheRoutine) {
     std::string body;
   };
   const Case cases[] = {
-      {"302 Found", 0, 2, "final"},                  // the layer follows
-      {"301 Moved Permanently", 0, 2, "final"},      // the layer follows; the routine sees the 200
-      {"302 Found", 1, 1, "first"},                  // not a 301: the routine does not follow
-      {"301 Moved Permanently", 1, 2, "final"},      // the routine's own follow-up
+      {"302 Found", 0, 2, "final"},              // the layer follows
+      {"301 Moved Permanently", 0, 2, "final"},  // the layer follows; the routine sees the 200
+      {"302 Found", 1, 1, "first"},              // not a 301: the routine does not follow
+      {"301 Moved Permanently", 1, 2, "final"},  // the routine's own follow-up
   };
   for (const Case& c : cases) {
     TestHttpServer local;

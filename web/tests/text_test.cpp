@@ -33,7 +33,9 @@ TEST(FindText, Cases) {
       {"xABy", "ab", 0, true, 2},
       {"xABy", "ab", 0, false, -1},
       {"x[1]", "[1]", 0, true, 2},  // only letters fold
-      {"\xB0\x41" "A", "A", 0, false, 3},   // never on a second byte
+      {"\xB0\x41"
+       "A",
+       "A", 0, false, 3},  // never on a second byte
       {"\xB0\x61", "A", 0, true, -1},
       {zhongWen, "\xD0\xCE", 0, false, -1},  // straddles two characters
       {"\xB0\x41\x41", "A", 2, false, 2},    // a start on a second byte steps from there
@@ -68,9 +70,7 @@ TEST(TextCuts, LeftRightMid) {
   EXPECT_EQ(textMid("abcdef", 2, 0), "");
 }
 
-TEST(TextCase, LowersAsciiButNotSecondBytes) {
-  EXPECT_EQ(toLowerAscii("AbC\xC1\x41Z["), "abc\xC1\x41z[");
-}
+TEST(TextCase, LowersAsciiButNotSecondBytes) { EXPECT_EQ(toLowerAscii("AbC\xC1\x41Z["), "abc\xC1\x41z["); }
 
 TEST(Spaces, TrimAndRemove) {
   struct Case {
@@ -78,9 +78,11 @@ TEST(Spaces, TrimAndRemove) {
   };
   const Case cases[] = {
       {"  a b  ", "a b", "ab"},
-      {"\xA1\xA1" "a\xA1\xA1 b \xA1\xA1", "a\xA1\xA1 b", "ab"},
+      {"\xA1\xA1"
+       "a\xA1\xA1 b \xA1\xA1",
+       "a\xA1\xA1 b", "ab"},
       {"\t a\r\n", "\t a\r\n", "\ta\r\n"},
-      {"\xB0\xA1\xA1\xA1", "\xB0\xA1", "\xB0\xA1"},  // 2-byte char, then a full-width space
+      {"\xB0\xA1\xA1\xA1", "\xB0\xA1", "\xB0\xA1"},         // 2-byte char, then a full-width space
       {"a\xB0\xA1\xA1", "a\xB0\xA1\xA1", "a\xB0\xA1\xA1"},  // A1 A1 straddles a boundary: no space
       {"   ", "", ""},
       {"", "", ""},
@@ -95,7 +97,10 @@ TEST(ReplaceAll, ScansCharacterByCharacterWithoutOverlaps) {
   EXPECT_EQ(replaceAll("aaa", "aa", "b"), "ba");
   EXPECT_EQ(replaceAll("a.b.c", ".", ""), "abc");
   EXPECT_EQ(replaceAll("a.b", ".", ".."), "a..b");
-  EXPECT_EQ(replaceAll("\xB0\x41" "A", "A", "x"), "\xB0\x41x");
+  EXPECT_EQ(replaceAll("\xB0\x41"
+                       "A",
+                       "A", "x"),
+            "\xB0\x41x");
   EXPECT_EQ(replaceAll("abc", "", "x"), "abc");
 }
 
@@ -127,9 +132,11 @@ TEST(TextToInteger, Cases) {
       {"abc", 0},
       {"", 0},
       {"- 5", 0},
-      {"\xA3\xB1\xA3\xB2", 12},                 // full-width 1 2
-      {"\xA3\xAD\xA3\xB5", -5},                 // full-width - 5
-      {"\xA1\xA1\xA3\xAB" "8", 8},              // full-width space, full-width +
+      {"\xA3\xB1\xA3\xB2", 12},  // full-width 1 2
+      {"\xA3\xAD\xA3\xB5", -5},  // full-width - 5
+      {"\xA1\xA1\xA3\xAB"
+       "8",
+       8},  // full-width space, full-width +
       {"99999999999", INT_MAX},
       {"-99999999999", INT_MIN},
   };

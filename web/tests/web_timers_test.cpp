@@ -28,9 +28,9 @@ TEST_F(WebTimers, NewerVersionIsAnnouncedOnceAndItsDownloadOpened) {
     std::string served;
     bool announced;
   } cases[] = {
-      {"1.2", false},     {"1.3", true},        {"2.0", true},   {"1.10", true},  // 10 after 2
-      {"1.2\r\n", false}, {" 1.3\n", true},      {"1.2.0", false}, {"1.1.9", false},
-      {"<html>", false},  {"", false},           {"1.x", false},   {"01.2", false},
+      {"1.2", false},     {"1.3", true},    {"2.0", true},    {"1.10", true},  // 10 after 2
+      {"1.2\r\n", false}, {" 1.3\n", true}, {"1.2.0", false}, {"1.1.9", false},
+      {"<html>", false},  {"", false},      {"1.x", false},   {"01.2", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("served \"" + c.served + "\"");
@@ -73,7 +73,8 @@ TEST_F(WebTimers, OnlineCountIsShownInTheMenuItem) {
   } cases[] = {
       {"count between the markers", httpResponse("200 OK", "show(\"37\");"), "在线人数：37"},
       {"no closing semicolon", httpResponse("200 OK", "show(\"37\")"), "在线人数："},
-      {"page in UTF-8", httpResponse("200 OK", "show(\"\xE4\xB8\x89\xE5\x8D\x81\");", "Content-Type: text/html; charset=utf-8\r\n"),
+      {"page in UTF-8",
+       httpResponse("200 OK", "show(\"\xE4\xB8\x89\xE5\x8D\x81\");", "Content-Type: text/html; charset=utf-8\r\n"),
        "在线人数：三十"},
       {"error page", httpResponse("404 Not Found", "<html>missing</html>"), "在线人数："},
   };

@@ -20,7 +20,7 @@ void CipherTool::SetUp() {
 }
 
 Result CipherTool::run(const std::vector<std::string>& arguments, const std::string& input,
-                     const std::vector<std::string>& environment, const std::string& output) {
+                       const std::vector<std::string>& environment, const std::string& output) {
   writeBytes(path("stdin"), input);
   // Appended piece by piece: GCC 12 at -O2 warns falsely (-Wrestrict) about "text" + std::string.
   std::string command = shellSetup;

@@ -72,7 +72,8 @@ TEST_F(CipherTool, OutputsThatAreNoWritableRegularFileAreRefusedEvenWithForce) {
       {file("read-only"), "the file is read-only"},
   };
   // A device like /dev/full, made here so that a fault cannot replace the real one.
-  if (::mknod(file("full").c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0) cases.push_back({file("full"), "not a regular file"});
+  if (::mknod(file("full").c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0)
+    cases.push_back({file("full"), "not a regular file"});
   for (const auto& [target, reason] : cases) {
     struct stat before {};
     ::lstat(target.c_str(), &before);

@@ -76,7 +76,9 @@ TEST_F(RecoverTool, KnownTextPicksThePassword) {
 
 // Tabs, line breaks, backslashes and bytes that are no text are escaped, so one password is one line.
 TEST_F(RecoverTool, ThePreviewIsOneLine) {
-  const std::string plain = "a\tb\r\nc\\d\x01" "e\xB0\xA1";
+  const std::string plain =
+      "a\tb\r\nc\\d\x01"
+      "e\xB0\xA1";
   const Result r = run({"recover", "--known", plain, "--utf8", file("odd", enciphered(plain, 99))});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, "99\t0.875\ta\\tb\\r\\nc\\\\d\\x01e啊\n");

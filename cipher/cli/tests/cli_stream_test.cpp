@@ -95,8 +95,8 @@ TEST_F(CipherTool, WriteErrorsMidStreamStopTheTool) {
   // A reader that leaves after one byte, with SIGPIPE ignored as some callers leave it: the writes
   // fail with EPIPE.
   const std::string command = "trap '' PIPE; { env -u QUORLIN_PASSWORD " + quoted(QUORLIN_CIPHER_TOOL) +
-                              " encrypt -p 1 " + quoted(file("in")) + " - 2>" + quoted(path("stderr")) +
-                              "; echo $? >" + quoted(path("status")) + "; } | head -c 1 >/dev/null";
+                              " encrypt -p 1 " + quoted(file("in")) + " - 2>" + quoted(path("stderr")) + "; echo $? >" +
+                              quoted(path("status")) + "; } | head -c 1 >/dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0);
   EXPECT_EQ(readBytes(path("status")), "4\n");
   EXPECT_EQ(readBytes(path("stderr")), "quorlin-cipher: cannot write standard output: Broken pipe\n");

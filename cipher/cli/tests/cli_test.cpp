@@ -86,7 +86,9 @@ TEST_F(CipherTool, EveryPasswordSourceGivesTheSameNumber) {
 
 TEST_F(CipherTool, PasswordsThatAreNoWholeNumberAreRefused) {
   writeBytes(file("in"), "text");
-  writeBytes(file("bom"), "\xEF\xBB\xBF" "5\n");
+  writeBytes(file("bom"),
+             "\xEF\xBB\xBF"
+             "5\n");
   writeBytes(file("empty"), "");
   writeBytes(file("too-long"), std::string(firstLineLimit + 1, '1') + "\n");
   struct Case {
@@ -213,7 +215,8 @@ TEST_F(CipherTool, Utf8RoundTripWithChineseText) {
   decipherBytes(gbk, 88);
   EXPECT_TRUE(gbk.starts_with("x\xD6\xD0\xD6\xD0")) << "not GBK";
   EXPECT_TRUE(gbk == losslessUtf8ToGbk(text)) << "differs from converting the whole text";
-  EXPECT_NE(gbk.find("\xC4\xE3\xBA\xC3\xA3\xAC\xCA\xC0\xBD\xE7! Quorlin \x94\x39\xFC\x36 \xB5\xDA" "0\xD0\xD0\r\n"),
+  EXPECT_NE(gbk.find("\xC4\xE3\xBA\xC3\xA3\xAC\xCA\xC0\xBD\xE7! Quorlin \x94\x39\xFC\x36 \xB5\xDA"
+                     "0\xD0\xD0\r\n"),
             std::string::npos);
 
   r = run({"decrypt", "--utf8", "-p", "88", file("enc"), "-"});

@@ -53,7 +53,9 @@ TEST(CliText, ChunkedUtf8ToGbkMatchesWhole) {
 TEST(CliText, ChunkedGbkToUtf8MatchesWhole) {
   // Two-byte characters, a four-byte GB18030 sequence (U+1F600), the euro byte 0x80, CR LF, a space,
   // digits that could be the second byte of a four-byte sequence, and a cut-off lead at the end.
-  const std::string text = "\xC4\xE3\xBA\xC3 \x94\x39\xFC\x36\x80\r\n12\xCA\xC0\xBD\xE7" "3\xC4";
+  const std::string text =
+      "\xC4\xE3\xBA\xC3 \x94\x39\xFC\x36\x80\r\n12\xCA\xC0\xBD\xE7"
+      "3\xC4";
   expectCutsChangeNothing(text, gbkToLosslessUtf8(text), takeGbkAsUtf8);
 }
 
@@ -125,8 +127,8 @@ TEST_F(CliTool, KeepsEveryCharacterAndEveryByte) {
 
   const std::string text = utf8(everyCharacter([](char32_t) { return true; }));
   writeBytes(path("text"), text);
-  EXPECT_TRUE(outputOf(tool + " encrypt --utf8 -p 5 " + directory + "/text - | " + tool +
-                       " decrypt --utf8 -p 5 - -") == text);
+  EXPECT_TRUE(outputOf(tool + " encrypt --utf8 -p 5 " + directory + "/text - | " + tool + " decrypt --utf8 -p 5 - -") ==
+              text);
   writeBytes(path("bytes"), everyTwoAndFourByteSequence());
   const std::string encrypted = outputOf(tool + " encrypt -p 5 " + directory + "/bytes - | tee " + directory + "/enc");
   EXPECT_TRUE(outputOf(tool + " decrypt --utf8 -p 5 " + directory + "/enc - | " + tool + " encrypt --utf8 -p 5 - -") ==

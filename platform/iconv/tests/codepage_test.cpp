@@ -64,7 +64,8 @@ TEST(CodePage, EveryBasicPlaneCharacterToGbkAsIconvHasIt) {
   bool usedDefault = false;
   EXPECT_TRUE(toGbk(plane, nullptr, &usedDefault) == expected);
   EXPECT_TRUE(usedDefault);
-  EXPECT_TRUE(wideToCodePage(CP_GBK, codePageToWide(CP_UTF8, *iconvWhole("UTF-8", "UTF-16LE", utf16LeBytes(plane)))) == expected);
+  EXPECT_TRUE(wideToCodePage(CP_GBK, codePageToWide(CP_UTF8, *iconvWhole("UTF-8", "UTF-16LE", utf16LeBytes(plane)))) ==
+              expected);
 }
 
 TEST(CodePage, EveryOneAndTwoByteSequenceFromGbkAsIconvHasIt) {
@@ -76,7 +77,8 @@ TEST(CodePage, EveryOneAndTwoByteSequenceFromGbkAsIconvHasIt) {
     const auto trail = static_cast<unsigned char>(bytes[1]);
     if (lead >= 0x81 && lead <= 0xFE && trail >= 0x40 && trail <= 0xFE && trail != 0x7F) return std::u16string(u"?");
     std::u16string out;
-    for (const char b : bytes) out += fromUtf16Bytes(iconvWhole("UTF-16LE", "CP936", std::string(1, b)).value_or(utf16LeBytes(u"?")));
+    for (const char b : bytes)
+      out += fromUtf16Bytes(iconvWhole("UTF-16LE", "CP936", std::string(1, b)).value_or(utf16LeBytes(u"?")));
     return out;
   };
   for (int first = 0; first < 256; ++first) {
@@ -131,7 +133,8 @@ TEST(CodePage, Utf8AsIconvReadsIt) {
         out += u'\uFFFD';
         const size_t left = bytes.size() - i;
         const bool two = left >= 2 && startsOfTwo[byteAt(bytes, i) << 8 | byteAt(bytes, i + 1)];
-        const bool three = left >= 3 && startsOfThree[byteAt(bytes, i) << 16 | byteAt(bytes, i + 1) << 8 | byteAt(bytes, i + 2)];
+        const bool three =
+            left >= 3 && startsOfThree[byteAt(bytes, i) << 16 | byteAt(bytes, i + 1) << 8 | byteAt(bytes, i + 2)];
         length = three ? 3 : two ? 2 : 1;
       }
       i += length;
@@ -144,8 +147,8 @@ TEST(CodePage, Utf8AsIconvReadsIt) {
     for (int b = 0; b < 256; ++b) inputs.push_back({char(a), char(b)});
   }
   // Longer ones from bytes at the edges of every range that matters.
-  const unsigned char edges[] = {0x00, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xC1, 0xC2,
-                                 0xDF, 0xE0, 0xE1, 0xEC, 0xED, 0xEE, 0xEF, 0xF0, 0xF1, 0xF3, 0xF4, 0xF5, 0xFF};
+  const unsigned char edges[] = {0x00, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xC1, 0xC2, 0xDF,
+                                 0xE0, 0xE1, 0xEC, 0xED, 0xEE, 0xEF, 0xF0, 0xF1, 0xF3, 0xF4, 0xF5, 0xFF};
   for (const unsigned char a : edges) {
     for (const unsigned char b : edges) {
       for (const unsigned char c : edges) {

@@ -36,8 +36,8 @@ TEST_F(Disk, WritesAndReadsWholeFiles) {
 TEST_F(Disk, ReadFailuresAreToldFromEmptyFiles) {
   // Only regular files are read: a FIFO without a writer would wait forever, /dev/zero never ends.
   ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
-  for (const std::string& unreadable : {path("missing"), directory, std::string(), path("fifo"),
-                                        std::string("/dev/zero"), std::string("/dev/null")}) {
+  for (const std::string& unreadable :
+       {path("missing"), directory, std::string(), path("fifo"), std::string("/dev/zero"), std::string("/dev/null")}) {
     ReadStatus status = READ_DONE;
     EXPECT_EQ(readWholeFile(unreadable, &status), "") << unreadable;
     EXPECT_EQ(status, READ_FAILED) << unreadable;

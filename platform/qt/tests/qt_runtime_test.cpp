@@ -54,7 +54,8 @@ class QtRuntimeTest : public TemporaryDirectoryTest {
     for (const char* name : {saveDialogName, openDialogName}) {
       auto* dialog = new QObject(&window);
       dialog->setObjectName(toQString(name));
-      dialog->setProperty("acceptMode", int(name == saveDialogName ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen));
+      dialog->setProperty("acceptMode",
+                          int(name == saveDialogName ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen));
       dialog->setProperty("defaultSuffix", QStringLiteral("txt"));
       dialog->setProperty("fileName", QString());
     }
@@ -85,7 +86,10 @@ TEST_F(QtRuntimeTest, EditorGivesBackAnyBytes) {
   EXPECT_EQ(runtime.editorText(), "A");
   // GB18030's U+2028, U+2029, U+FDD0 and U+FDD1, which the document would take for line breaks, and
   // U+1F40D, whose low surrogate is U+DC0D; only the CR LF breaks the paragraph.
-  const std::string breaks = "a\x81\x36\xA6\x35" "b\x81\x36\xA6\x36" "c\x84\x30\xFA\x32\x84\x30\xFA\x33\x94\x39\xCA\x37\r\nd";
+  const std::string breaks =
+      "a\x81\x36\xA6\x35"
+      "b\x81\x36\xA6\x36"
+      "c\x84\x30\xFA\x32\x84\x30\xFA\x33\x94\x39\xCA\x37\r\nd";
   runtime.setEditorText(breaks);
   EXPECT_EQ(runtime.editorText(), breaks);
   EXPECT_EQ(editor->blockCount(), 2);
@@ -95,8 +99,20 @@ TEST_F(QtRuntimeTest, EditorGivesBackAnyBytes) {
 // character mixed at all offsets comes back byte for byte, and while the editor takes it up (its
 // text-changed event) the wait cursor shows, gone again when the write returns.
 TEST_F(QtRuntimeTest, BigTextComesBackWhileTheCursorWaits) {
-  const std::string pieces[] = {"\r\n", "\r", "\n", "\n\r", "ab", "\xD6\xD0", "\x80", "\x81", "\xFF", "\xD6",
-                                "\x81\x36\xA6\x35", "\x84\x30\xFA\x33", "\x94\x39\xCA\x37", "\x81\x30"};
+  const std::string pieces[] = {"\r\n",
+                                "\r",
+                                "\n",
+                                "\n\r",
+                                "ab",
+                                "\xD6\xD0",
+                                "\x80",
+                                "\x81",
+                                "\xFF",
+                                "\xD6",
+                                "\x81\x36\xA6\x35",
+                                "\x84\x30\xFA\x33",
+                                "\x94\x39\xCA\x37",
+                                "\x81\x30"};
   std::mt19937 random(99);
   std::string bytes;
   while (bytes.size() < (size_t(3) << 20)) bytes += pieces[random() % std::size(pieces)];
@@ -111,8 +127,8 @@ TEST_F(QtRuntimeTest, BigTextComesBackWhileTheCursorWaits) {
   const std::string back = runtime.editorText();
   EXPECT_FALSE(QApplication::overrideCursor());
   const auto differs = std::mismatch(bytes.begin(), bytes.end(), back.begin(), back.end()).first;
-  EXPECT_TRUE(back == bytes) << "first difference at byte " << differs - bytes.begin() << " of " << bytes.size()
-                             << ", " << back.size() << " back";
+  EXPECT_TRUE(back == bytes) << "first difference at byte " << differs - bytes.begin() << " of " << bytes.size() << ", "
+                             << back.size() << " back";
 }
 
 TEST_F(QtRuntimeTest, TypedChineseComesBackAsGbk) {
@@ -148,10 +164,14 @@ TEST_F(QtRuntimeTest, MessageBoxButtonsAndResults) {
     const char* press;  // nullptr: close the box without a button
     int result;
   } cases[] = {
-      {MB_OK, "确定", ID_OK},           {MB_OK, nullptr, ID_OK},
-      {MB_OKCANCEL, "确定", ID_OK},     {MB_OKCANCEL, "取消", ID_CANCEL},
-      {MB_OKCANCEL, nullptr, ID_CANCEL}, {MB_YESNOCANCEL, "是(&Y)", ID_YES},
-      {MB_YESNOCANCEL, "否(&N)", ID_NO}, {MB_YESNOCANCEL, nullptr, ID_CANCEL},
+      {MB_OK, "确定", ID_OK},
+      {MB_OK, nullptr, ID_OK},
+      {MB_OKCANCEL, "确定", ID_OK},
+      {MB_OKCANCEL, "取消", ID_CANCEL},
+      {MB_OKCANCEL, nullptr, ID_CANCEL},
+      {MB_YESNOCANCEL, "是(&Y)", ID_YES},
+      {MB_YESNOCANCEL, "否(&N)", ID_NO},
+      {MB_YESNOCANCEL, nullptr, ID_CANCEL},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.press ? c.press : "closed");
@@ -252,7 +272,8 @@ TEST_F(QtRuntimeTest, FileDialogsAreFreshAndOfferTheConfirmedName) {
     EXPECT_TRUE(window.findChildren<QFileDialog*>().isEmpty());
     for (QWidget* top : QApplication::topLevelWidgets())
       EXPECT_FALSE(top->isVisible()) << top->metaObject()->className();
-    EXPECT_EQ(QString::fromStdString(runtime.dialogFileName(openDialogName)), *step.offered || step.confirmed ? chosen : QString());
+    EXPECT_EQ(QString::fromStdString(runtime.dialogFileName(openDialogName)),
+              *step.offered || step.confirmed ? chosen : QString());
   }
 }
 
@@ -273,7 +294,8 @@ TEST_F(QtRuntimeTest, QtTextsAreChinese) {
   ASSERT_TRUE(folder.mkdir(QStringLiteral("folder")));
   // Confirming these names makes the dialog ask: the save dialog whether to replace the file, the open
   // dialog that there is no such file.
-  for (const auto& [dialogName, typed] : {std::pair(saveDialogName, "104.txt"), std::pair(openDialogName, "missing.txt")}) {
+  for (const auto& [dialogName, typed] :
+       {std::pair(saveDialogName, "104.txt"), std::pair(openDialogName, "missing.txt")}) {
     QStringList texts;
     QString question;
     bool columnsFit = false;
@@ -292,7 +314,8 @@ TEST_F(QtRuntimeTest, QtTextsAreChinese) {
       const auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
       if (!view->isVisible() || view->model()->rowCount(view->rootIndex()) == 0) return;
       for (int column = 1; column < view->header()->count(); ++column)
-        if (view->header()->sectionSize(column) < static_cast<const QAbstractItemView*>(view)->sizeHintForColumn(column))
+        if (view->header()->sectionSize(column) <
+            static_cast<const QAbstractItemView*>(view)->sizeHintForColumn(column))
           return;
       columnsFit = true;
       const QAbstractItemModel* list = view->model();

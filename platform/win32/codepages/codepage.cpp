@@ -17,7 +17,8 @@ wchar_t* asWide(char16_t* units) { return reinterpret_cast<wchar_t*>(units); }
 
 std::u16string codePageToWide(unsigned codePage, std::string_view bytes) {
   if (!known(codePage) || bytes.empty()) return {};
-  const int units = ::MultiByteToWideChar(codePage, 0, bytes.data(), int(bytes.size()), static_cast<wchar_t*>(nullptr), 0);
+  const int units =
+      ::MultiByteToWideChar(codePage, 0, bytes.data(), int(bytes.size()), static_cast<wchar_t*>(nullptr), 0);
   std::u16string wide(size_t(units), u'\0');
   if (units > 0) ::MultiByteToWideChar(codePage, 0, bytes.data(), int(bytes.size()), asWide(wide.data()), units);
   return wide;
@@ -31,9 +32,11 @@ std::string wideToCodePage(unsigned codePage, std::u16string_view wide, const ch
     defaultChar = nullptr;
     usedDefault = nullptr;
   }
-  const int size = WideCharToMultiByte(codePage, 0, wide.data(), int(wide.size()), nullptr, 0, defaultChar, usedDefault);
+  const int size =
+      WideCharToMultiByte(codePage, 0, wide.data(), int(wide.size()), nullptr, 0, defaultChar, usedDefault);
   std::string bytes(size_t(size), '\0');
-  if (size > 0) WideCharToMultiByte(codePage, 0, wide.data(), int(wide.size()), bytes.data(), size, defaultChar, usedDefault);
+  if (size > 0)
+    WideCharToMultiByte(codePage, 0, wide.data(), int(wide.size()), bytes.data(), size, defaultChar, usedDefault);
   return bytes;
 }
 
@@ -55,8 +58,8 @@ int WideCharToMultiByte(unsigned codePage, uint32_t, const char16_t* wide, int w
   BOOL defaulted = FALSE;
   // No best fit ("a" for U+00AA): a character 936 lacks takes the default character, as codepage.h says.
   const DWORD noBestFit = codePage == CP_GBK ? WC_NO_BEST_FIT_CHARS : 0;
-  const int result = ::WideCharToMultiByte(codePage, noBestFit, asWide(wide), wideCount, multiByte, byteCapacity, defaultChar,
-                                           usedDefault != nullptr ? &defaulted : nullptr);
+  const int result = ::WideCharToMultiByte(codePage, noBestFit, asWide(wide), wideCount, multiByte, byteCapacity,
+                                           defaultChar, usedDefault != nullptr ? &defaulted : nullptr);
   if (usedDefault != nullptr) *usedDefault = defaulted != FALSE;
   return result;
 }

@@ -145,28 +145,24 @@ Win32Runtime::Win32Runtime(WindowHandle window, WindowHandle editor) : window_(w
 int Win32Runtime::messageBox(const std::string& text, int buttons, const std::string& caption) {
   const UINT type = buttons == MB_YESNOCANCEL ? MB_YESNOCANCEL : buttons == MB_OKCANCEL ? MB_OKCANCEL : MB_OK;
   // Task-modal without an owner: every window of the program waits for the answer.
-  const int result = MessageBoxW(nullptr, gbkToWide(text).c_str(),
-                                 gbkToWide(caption.empty() ? std::string(defaultCaption) : caption).c_str(),
-                                 type | MB_TASKMODAL);
+  const int result =
+      MessageBoxW(nullptr, gbkToWide(text).c_str(),
+                  gbkToWide(caption.empty() ? std::string(defaultCaption) : caption).c_str(), type | MB_TASKMODAL);
   // A box with only OK gives OK however it was closed (Wine answers its close box with IDCANCEL).
   if (type == MB_OK) return ID_OK;
   switch (result) {
-    case IDYES:
-      return ID_YES;
-    case IDNO:
-      return ID_NO;
-    case IDCANCEL:
-      return ID_CANCEL;
-    default:
-      return ID_OK;
+    case IDYES: return ID_YES;
+    case IDNO: return ID_NO;
+    case IDCANCEL: return ID_CANCEL;
+    default: return ID_OK;
   }
 }
 
 bool Win32Runtime::inputBox(const std::string& prompt, const std::string& caption, const std::string& initial,
                             int32_t& value, int mode) {
   DialogTemplate form;
-  form.dialog(DS_MODALFRAME | DS_SETFONT | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU, 220, 76,
-              gbkToWide(caption), 4);
+  form.dialog(DS_MODALFRAME | DS_SETFONT | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU, 220, 76, gbkToWide(caption),
+              4);
   form.item(SS_LEFT, 8, 8, 204, 24, 0xFFFF, 0x82, gbkToWide(prompt));
   form.item(ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 8, 34, 204, 13, inputEntryId, 0x81, L"");
   form.item(BS_DEFPUSHBUTTON | WS_TABSTOP, 94, 56, 62, 14, IDOK, 0x80, L"确认输入(&O)");

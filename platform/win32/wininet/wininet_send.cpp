@@ -74,7 +74,9 @@ std::string headerValueOf(const std::string& rawHeaders, const std::string& name
   return {};
 }
 
-bool isRedirect(int status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
+bool isRedirect(int status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
 
 std::string urlOf(const WinInetUrl& at) {
   const std::string host = at.host.find(':') != std::string::npos ? "[" + at.host + "]" : at.host;
@@ -129,10 +131,12 @@ bool runExchange(InternetHandle& r, const std::string& headerText, const std::st
   WinInetUrl at{isSecure(r), r.host, r.port, encodeObjectName(r.objectName)};
   std::string verb = r.verb;
   for (long hop = 0; !deadline.passed(); ++hop) {
-    const std::string proxy = r.accessType == INTERNET_OPEN_TYPE_PROXY ? proxyFor(r.proxyList, at.secure ? "https" : "http") : "";
+    const std::string proxy =
+        r.accessType == INTERNET_OPEN_TYPE_PROXY ? proxyFor(r.proxyList, at.secure ? "https" : "http") : "";
     WinInetTransfer transfer({r.agent, proxy, at.host, at.port, at.secure, verb, at.objectName, r.version,
                               (r.flags & INTERNET_FLAG_NO_COOKIES) == 0});
-    if (!transfer || !transfer.send(headers, withBody ? &body : nullptr, deadline.connectMs(), deadline.stallMs())) break;
+    if (!transfer || !transfer.send(headers, withBody ? &body : nullptr, deadline.connectMs(), deadline.stallMs()))
+      break;
     // WinInet under Wine reports a connection closed without an answer as sent, with no status line.
     const std::string raw = transfer.rawHeaders();
     if (raw.compare(0, 5, "HTTP/") != 0) break;

@@ -59,8 +59,8 @@ WinInetTransfer::WinInetTransfer(const WinInetTarget& target) : handles_(std::ma
   h.internet = InternetOpenA(orNull(target.agent), direct ? INTERNET_OPEN_TYPE_DIRECT : INTERNET_OPEN_TYPE_PROXY,
                              direct ? nullptr : target.proxy.c_str(), nullptr, 0);
   if (h.internet == nullptr) return;
-  h.connection = InternetConnectA(h.internet, target.host.c_str(), target.port, nullptr, nullptr,
-                                  INTERNET_SERVICE_HTTP, 0, 0);
+  h.connection =
+      InternetConnectA(h.internet, target.host.c_str(), target.port, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0);
   if (h.connection == nullptr) return;
   h.request = HttpOpenRequestA(h.connection, target.verb.c_str(), target.objectName.c_str(), target.version.c_str(),
                                nullptr, nullptr, requestFlags(target), 0);
@@ -78,7 +78,8 @@ bool WinInetTransfer::send(const std::string& headers, const std::string* body, 
   setTimeout(request, INTERNET_OPTION_RECEIVE_TIMEOUT, receiveMs);
   // The thread keeps the handles and its own copies of what it sends, in case it outlives the wait.
   try {
-    std::thread([handles = handles_, headers, body = body != nullptr ? *body : std::string(), withBody = body != nullptr] {
+    std::thread([handles = handles_, headers, body = body != nullptr ? *body : std::string(),
+                 withBody = body != nullptr] {
       void* const optional = withBody ? const_cast<char*>(body.data()) : nullptr;
       const bool sent = HttpSendRequestA(handles->request, orNull(headers), DWORD(headers.size()), optional,
                                          DWORD(body.size())) != FALSE;

@@ -22,7 +22,8 @@ int main() {
   // One byte b at b, a pair at lead << 8 | trail (lead 0x81 and above); 0: no single character.
   for (unsigned code = 1; code < 65536; ++code) {
     if (code > 0xFF && code < 0x8100) continue;
-    const std::string bytes = code > 0xFF ? std::string{char(code >> 8), char(code & 0xFF)} : std::string(1, char(code));
+    const std::string bytes =
+        code > 0xFF ? std::string{char(code >> 8), char(code & 0xFF)} : std::string(1, char(code));
     const std::u16string wide = codePageToWide(CP_GBK, bytes);
     if (wide.size() == 1) decode[code] = wide[0];
   }

@@ -81,7 +81,9 @@ TEST_F(Disk, ChineseNamesAreTheirCodePage936Characters) {
   ASSERT_TRUE(CreateDirectoryW(gbkToWide(folder).c_str(), nullptr));
   const std::string file = folder + "\\\xD5\x5C.txt";  // 誠: its second byte is a backslash
   ASSERT_TRUE(writeWholeFile(file, "\xD5\x5C"));
-  EXPECT_EQ(GetFileAttributesW((gbkToWide(directory) + L"\\\u63D0\u793A\\\u8AA0.txt").c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
+  EXPECT_EQ(
+      GetFileAttributesW((gbkToWide(directory) + L"\\\u63D0\u793A\\\u8AA0.txt").c_str()) & FILE_ATTRIBUTE_DIRECTORY,
+      0u);
   EXPECT_EQ(readWholeFile(file), "\xD5\x5C");
   EXPECT_TRUE(fileExists(file));
   ASSERT_TRUE(setFileAttributes(file, ATTRIBUTE_HIDDEN));
@@ -98,11 +100,11 @@ TEST(PathNames, SplitAtTheLastSeparatorOutsideACharacter) {
       {"\\b.txt", "\\", "b.txt"},
       {"b.txt", ".", "b.txt"},
       {"a\\", "a", ""},
-      {"C:\\\xD5\x5C", "C:\\", "\xD5\x5C"},                    // 誠
+      {"C:\\\xD5\x5C", "C:\\", "\xD5\x5C"},                            // 誠
       {"C:\\\xD5\x5C\\\x81\x5C.txt", "C:\\\xD5\x5C", "\x81\x5C.txt"},  // 誠\乗.txt
       {"\xD5\x5C", ".", "\xD5\x5C"},
       {"a\\\x81\x30\x81\x30\\b", "a\\\x81\x30\x81\x30", "b"},  // a four-byte character
-      {"a\x81\\b", ".", "a\x81\\b"},                          // the lead byte takes the backslash
+      {"a\x81\\b", ".", "a\x81\\b"},                           // the lead byte takes the backslash
       {"a\x81/b", "a\x81", "b"},                               // but never a slash
   };
   for (const Case& c : cases) {

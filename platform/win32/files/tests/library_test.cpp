@@ -23,10 +23,12 @@ std::string moduleFileName(HMODULE module) {
 TEST(Library, LoadsFromTheRunDirectoryByFullPath) {
   setRunDirectory(libraryDirectory());
   std::string error;
-  const auto answer = reinterpret_cast<int (*)()>(libraryFunction("quorlin_test_library.dll", "quorlinTestAnswer", &error));
+  const auto answer =
+      reinterpret_cast<int (*)()>(libraryFunction("quorlin_test_library.dll", "quorlinTestAnswer", &error));
   ASSERT_NE(answer, nullptr) << error;
   EXPECT_EQ(answer(), 42);
-  EXPECT_EQ(moduleFileName(GetModuleHandleW(L"quorlin_test_library.dll")), libraryDirectory() + "\\quorlin_test_library.dll");
+  EXPECT_EQ(moduleFileName(GetModuleHandleW(L"quorlin_test_library.dll")),
+            libraryDirectory() + "\\quorlin_test_library.dll");
 
   EXPECT_EQ(libraryFunction("quorlin_test_library.dll", "noSuchFunction", &error), nullptr);
   EXPECT_EQ(error, "quorlin_test_library.dll: noSuchFunction not found");

@@ -29,12 +29,8 @@ LRESULT CALLBACK testWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_COMMAND:
       if (LOWORD(wParam) == editorId && HIWORD(wParam) == EN_CHANGE) ++textChanges;
       return 0;
-    case WM_TIMER:
-      ticks.push_back(wParam);
-      return 0;
-    case WM_BACKGROUND_DONE:
-      finishBackgroundWork(lParam);
-      return 0;
+    case WM_TIMER: ticks.push_back(wParam); return 0;
+    case WM_BACKGROUND_DONE: finishBackgroundWork(lParam); return 0;
   }
   return DefWindowProcW(window, message, wParam, lParam);
 }
@@ -47,10 +43,10 @@ class Win32RuntimeTest : public testing::Test {
     form.hInstance = GetModuleHandleW(nullptr);
     form.lpszClassName = L"QuorlinRuntimeTest";
     RegisterClassW(&form);
-    window = CreateWindowExW(0, form.lpszClassName, L"test", WS_OVERLAPPEDWINDOW, 0, 0, 500, 300, nullptr,
-                             CreateMenu(), form.hInstance, nullptr);
-    editor = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_MULTILINE | WS_VSCROLL, 0, 0, 100, 100,
-                             window, reinterpret_cast<HMENU>(editorId), form.hInstance, nullptr);
+    window = CreateWindowExW(0, form.lpszClassName, L"test", WS_OVERLAPPEDWINDOW, 0, 0, 500, 300, nullptr, CreateMenu(),
+                             form.hInstance, nullptr);
+    editor = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_MULTILINE | WS_VSCROLL, 0, 0, 100, 100, window,
+                             reinterpret_cast<HMENU>(editorId), form.hInstance, nullptr);
     ASSERT_TRUE(window && editor);
     ShowWindow(window, SW_SHOW);
     backend = std::make_unique<Win32Runtime>(window, editor);
@@ -140,7 +136,7 @@ TEST_F(Win32RuntimeTest, InputBoxFiltersTypedKeysAndReadsTheEntry) {
       {"", L"4294967297", INPUT_INTEGER, L"4294967297", 1},  // modulo 2^32
       {"", L"abc", INPUT_INTEGER, L"", 0},
       {"", L"\b\x16", INPUT_INTEGER, L"", 0},  // control keys pass: Backspace, Ctrl+V with nothing to paste
-      {"", L" 12ab", 0, L" 12ab", 12},        // without the integer mode every key passes
+      {"", L" 12ab", 0, L" 12ab", 12},         // without the integer mode every key passes
       {"7", L"5", INPUT_INTEGER, L"75", 75},   // the initial text is kept and typed after
   };
   for (const auto& c : cases) {
@@ -259,9 +255,8 @@ TEST_F(Win32RuntimeTest, EditorSizeIsClampedAndClientAreaMeasured) {
 TEST_F(Win32RuntimeTest, TimersTickStopAndIgnoreUnknownNames) {
   backend->setTimerPeriod(onlineCountClockName, 30);
   backend->setTimerPeriod(versionClockName, 20);
-  ASSERT_TRUE(pumpUntil([] {
-    return std::count(ticks.begin(), ticks.end(), 1) >= 2 && std::count(ticks.begin(), ticks.end(), 2) >= 2;
-  }));
+  ASSERT_TRUE(pumpUntil(
+      [] { return std::count(ticks.begin(), ticks.end(), 1) >= 2 && std::count(ticks.begin(), ticks.end(), 2) >= 2; }));
   backend->setTimerPeriod(versionClockName, 0);
   backend->setTimerPeriod(onlineCountClockName, -3);
   pumpUntil([] { return false; }, 100);  // a tick already queued may still arrive
