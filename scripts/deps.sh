@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libcurl4-openssl-dev
           libgtest-dev libgmock-dev libbenchmark-dev fonts-wqy-microhei xvfb xauth xdotool
-          qt6-translations-l10n openbox dpkg-dev file desktop-file-utils clang libclang-rt-14-dev
+          qt6-translations-l10n openbox dpkg-dev file desktop-file-utils clang clang-format libclang-rt-14-dev
           g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64)
 missing=()
 for p in "${packages[@]}"; do

@@ -6,6 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
+scripts/check-format.sh
 cmake --preset test >/dev/null
 cmake --build --preset test
 scripts/package.sh
