@@ -35,3 +35,13 @@ struct InternetHandle {
 };
 
 inline bool isKind(HINTERNET handle, InternetHandle::Kind kind) { return handle != nullptr && handle->kind == kind; }
+
+// What a send is handed, read as HttpSendRequestA's arguments give it: the caller's header text and body.
+struct SendArguments {
+  std::string headers;
+  std::string body;
+  bool hasBody = false;
+};
+// Forgets the response of r's last send, marks r sent, and reads the arguments of the new send.
+SendArguments startSend(InternetHandle& r, const char* headers, uint32_t headersLength, const void* optional,
+                        uint32_t optionalLength);

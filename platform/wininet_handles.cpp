@@ -122,3 +122,19 @@ InternetTimeouts internetTimeouts() {
   const std::lock_guard lock(timeoutsLock);
   return timeouts;
 }
+
+SendArguments startSend(InternetHandle& r, const char* headers, uint32_t headersLength, const void* optional,
+                        uint32_t optionalLength) {
+  r.sent = true;
+  r.setsCookies = false;
+  r.headersComplete = false;
+  r.headers.clear();
+  r.body.clear();
+  r.readPosition = 0;
+  SendArguments arguments;
+  if (headers != nullptr)
+    arguments.headers = headersLength == uint32_t(-1) ? std::string(headers) : std::string(headers, headersLength);
+  if (optional != nullptr) arguments.body.assign(static_cast<const char*>(optional), optionalLength);
+  arguments.hasBody = optional != nullptr && optionalLength > 0;
+  return arguments;
+}

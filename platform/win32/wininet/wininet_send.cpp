@@ -169,19 +169,7 @@ bool HttpSendRequestA(HINTERNET request, const char* headers, uint32_t headersLe
                       uint32_t optionalLength) {
   if (!isKind(request, InternetHandle::Kind::Request)) return false;
   InternetHandle& r = *request;
-  r.sent = true;
-  r.headersComplete = false;
-  r.headers.clear();
-  r.body.clear();
-  r.readPosition = 0;
-
-  std::string headerText;
-  if (headers != nullptr) {
-    headerText = headersLength == uint32_t(-1) ? std::string(headers) : std::string(headers, headersLength);
-  }
-  const std::string body =
-      optional != nullptr ? std::string(static_cast<const char*>(optional), optionalLength) : std::string();
-  const bool hasBody = optional != nullptr && optionalLength > 0;
+  const auto [headerText, body, hasBody] = startSend(r, headers, headersLength, optional, optionalLength);
   bool bodyWhole = false;
   return runExchange(r, headerText, body, r.verb == "POST" || hasBody, bodyWhole);
 }
