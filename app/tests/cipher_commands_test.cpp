@@ -149,6 +149,7 @@ TEST_F(DecryptCommand, CancelledPasswordAndUnreadableFileChangeNothing) {
   EXPECT_THAT(ui.shown[5].text, HasSubstr(path("removed.enc")));
 }
 
+#ifndef _WIN32
 TEST_F(DecryptCommand, SpecialAndHugeFilesAreRefusedWithAMessage) {
   ASSERT_EQ(::mkfifo(path("fifo.enc").c_str(), 0600), 0);          // no writer: reading would wait forever
   std::filesystem::create_symlink("/dev/zero", path("zero.enc"));  // endless
@@ -168,6 +169,7 @@ TEST_F(DecryptCommand, SpecialAndHugeFilesAreRefusedWithAMessage) {
     EXPECT_THAT(boxes(), ElementsAre(openDialog, message)) << "no password is asked for";
   }
 }
+#endif
 
 TEST_F(DecryptCommand, ChangedTextIsOfferedForSavingFirst) {
   type("unsaved");
@@ -187,6 +189,7 @@ TEST_F(DecryptCommand, ChangedTextIsOfferedForSavingFirst) {
   EXPECT_EQ(contentModified, 0);
 }
 
+#ifndef _WIN32
 TEST_F(DecryptCommand, RoundTripsWithTheCommandLineTool) {
   const std::string tool = QUORLIN_CIPHER_TOOL;
   type("第一行\r\nsecond line 二");
@@ -207,5 +210,6 @@ TEST_F(DecryptCommand, RoundTripsWithTheCommandLineTool) {
   decryptCommand();
   EXPECT_EQ(ui.editor, text);
 }
+#endif
 
 }  // namespace

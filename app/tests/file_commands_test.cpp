@@ -2,9 +2,12 @@
 #include "app/file_commands.h"
 
 #include <gmock/gmock.h>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -14,6 +17,7 @@
 #include "app/help_commands.h"
 #include "app/tests/command_fixture.h"
 #include "app/window_events.h"
+#include "base/ascii.h"
 #include "base/form.h"
 
 namespace {
@@ -86,6 +90,7 @@ TEST_F(SaveCommand, FailedWriteIsReportedAndKeepsTheOldFile) {
   EXPECT_EQ(readWholeFile(path("locked.txt")), "old");
 }
 
+#ifndef _WIN32
 TEST_F(SaveCommand, FullDiskIsReportedAndKeepsTheOldFile) {
   ASSERT_TRUE(writeWholeFile(path("big.txt"), "old"));
   type(std::string(100000, 'x'));
@@ -104,6 +109,7 @@ TEST_F(SaveCommand, FullDiskIsReportedAndKeepsTheOldFile) {
   ASSERT_EQ(ui.shown.size(), 2u);
   EXPECT_THAT(ui.shown[1].text, HasSubstr(path("big.txt")));
 }
+#endif
 
 using OpenCommand = CommandTest;
 
@@ -145,6 +151,7 @@ TEST_F(OpenCommand, UnreadableFileIsReportedAndTheTextKept) {
   EXPECT_THAT(ui.shown[2].text, HasSubstr(path("removed.txt")));
 }
 
+#ifndef _WIN32
 TEST_F(OpenCommand, SpecialAndHugeFilesAreRefusedWithAMessage) {
   ASSERT_EQ(::mkfifo(path("fifo.txt").c_str(), 0600), 0);          // no writer: reading would wait forever
   std::filesystem::create_symlink("/dev/zero", path("zero.txt"));  // endless
@@ -164,6 +171,7 @@ TEST_F(OpenCommand, SpecialAndHugeFilesAreRefusedWithAMessage) {
     EXPECT_THAT(boxes(), ElementsAre(openDialog, message));
   }
 }
+#endif
 
 TEST_F(OpenCommand, ChangedTextIsOfferedForSavingFirst) {
   ASSERT_TRUE(writeWholeFile(path("b.txt"), "other"));
@@ -324,7 +332,12 @@ TEST_F(HelpCommands, AboutAndContact) {
 
   contactAuthorCommand();
   ASSERT_EQ(ui.openedUrls.size(), 1u);
-  EXPECT_THAT(ui.openedUrls[0], testing::MatchesRegex("tencent://message/\\?uin=[0-9]+"));
+  // GoogleTest's regular expressions differ between systems, so the number is checked by hand.
+  const std::string prefix = "tencent://message/?uin=";
+  const std::string& url = ui.openedUrls[0];
+  EXPECT_EQ(url.substr(0, prefix.size()), prefix);
+  const std::string number = url.substr(std::min(url.size(), prefix.size()));
+  EXPECT_TRUE(!number.empty() && std::all_of(number.begin(), number.end(), isDigit)) << url;
 }
 
 using WindowEvents = CommandTest;
