@@ -9,7 +9,7 @@
 namespace {
 
 // The editor's marks. Lone surrogates, which no character is, carry what it cannot hold as itself.
-constexpr char16_t lineBreak = 0x2029;        // CR LF, the document's own line break
+constexpr char16_t paragraphBreak = 0x2029;   // CR LF (or LF), the document's own line break
 constexpr char16_t loneLineFeed = 0x2028;     // a line break within the document's paragraph
 constexpr char16_t byteEscape = 0xDC00;       // + a byte that starts no character, or a lone CR
 constexpr char16_t characterEscape = 0xDD00;  // + the low byte of a character the document breaks at
@@ -25,7 +25,17 @@ char32_t escapedCharacter(char16_t u) { return (u & 0x80 ? 0xFD00 : 0x2000) | (u
 // Writing goes through pointers into room made ahead (the most a character can take): a string's
 // append per character costs several times as much.
 
-size_t gbkToEditorUnits(std::string_view bytes, char16_t* const out) {
+LineBreak lineBreakOf(std::string_view bytes) {
+  bool loneLf = false;
+  for (size_t i = bytes.find('\n'); i != std::string_view::npos; i = bytes.find('\n', i + 1)) {
+    if (i > 0 && bytes[i - 1] == '\r') return LineBreak::crLf;
+    loneLf = true;
+  }
+  return loneLf ? LineBreak::lf : LineBreak::crLf;
+}
+
+size_t gbkToEditorUnits(std::string_view bytes, char16_t* const out, LineBreak lineBreak) {
+  const bool lf = lineBreak == LineBreak::lf;
   const GbkCodecTables& t = gbkCodecTables();
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const size_t n = bytes.size();
@@ -42,24 +52,28 @@ size_t gbkToEditorUnits(std::string_view bytes, char16_t* const out) {
         o = putUtf16(c, o);
       }
       i += length;
-    } else if (p[i] == '\r' && i + 1 < n && p[i + 1] == '\n') {
-      *o++ = lineBreak;
+    } else if (p[i] == '\r' && !lf && i + 1 < n && p[i + 1] == '\n') {
+      *o++ = paragraphBreak;
       i += 2;
+    } else if (p[i] == '\n') {
+      *o++ = lf ? paragraphBreak : loneLineFeed;
+      ++i;
     } else {
-      *o++ = p[i] == '\n' ? loneLineFeed : p[i] == '\r' ? char16_t(byteEscape + '\r') : char16_t(p[i]);
+      *o++ = p[i] == '\r' ? char16_t(byteEscape + '\r') : char16_t(p[i]);
       ++i;
     }
   }
   return size_t(o - out);
 }
 
-std::u16string gbkToEditorText(std::string_view bytes) {
+std::u16string gbkToEditorText(std::string_view bytes, LineBreak lineBreak) {
   std::u16string out(bytes.size(), u'\0');
-  out.resize(gbkToEditorUnits(bytes, out.data()));
+  out.resize(gbkToEditorUnits(bytes, out.data(), lineBreak));
   return out;
 }
 
-std::string editorTextToGbk(std::u16string_view text) {
+std::string editorTextToGbk(std::u16string_view text, LineBreak lineBreak) {
+  const bool lf = lineBreak == LineBreak::lf;
   const GbkCodecTables& t = gbkCodecTables();
   const size_t n = text.size();
   // Through a small buffer into reserved room: room never written takes no memory, while a string
@@ -75,8 +89,8 @@ std::string editorTextToGbk(std::u16string_view text) {
     }
     const char16_t u = text[i];
     char32_t c = u;
-    if (u == lineBreak || u == '\n') {
-      *o++ = '\r';
+    if (u == paragraphBreak || u == '\n') {
+      if (!lf) *o++ = '\r';
       c = '\n';
     } else if (u == loneLineFeed) {
       c = '\n';

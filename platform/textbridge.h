@@ -22,6 +22,14 @@
 // never holds). The escapes are lone surrogates, which no character is, so no character is ever taken
 // for one.
 //
+// A text that breaks its lines with LF alone (lineBreakOf) goes across with LineBreak::lf instead: LF
+// is U+2029 and every CR is U+DC0D, so that each of its lines is a paragraph of the document, which
+// does its work paragraph by paragraph (one paragraph of megabytes is slow to show and to edit). On the
+// way back U+2029, U+2028 and "\n" are LF. Bytes -> editor -> bytes gives the same bytes for every byte
+// string without a zero byte, and the other way round holds as above but for U+2028 (a line break
+// within a paragraph, which the document can hold), which comes back as U+2029. A line break typed into
+// such a text is an LF, like the text's own.
+//
 // Lossless UTF-8 (file names, and the text of quorlin-cipher --utf8): characters as UTF-8, CR and LF as
 // themselves, a byte that starts no character as itself. Guarantees: GBK -> UTF-8 -> GBK gives the same
 // bytes for every byte string without a zero byte (a byte that starts no character is never read as
@@ -32,11 +40,16 @@
 #include <string>
 #include <string_view>
 
-std::u16string gbkToEditorText(std::string_view bytes);
-std::string editorTextToGbk(std::u16string_view text);
+// What the editor's line break stands for.
+enum class LineBreak { crLf, lf };
+// lf for a text with a lone LF and no CR LF; crLf for every other, the empty text included.
+LineBreak lineBreakOf(std::string_view bytes);
+
+std::u16string gbkToEditorText(std::string_view bytes, LineBreak lineBreak = LineBreak::crLf);
+std::string editorTextToGbk(std::u16string_view text, LineBreak lineBreak = LineBreak::crLf);
 // gbkToEditorText into out, which has room for bytes.size() code units (no character takes more code
 // units than bytes); returns the number written. Lets a backend convert into its own string's memory.
-size_t gbkToEditorUnits(std::string_view bytes, char16_t* out);
+size_t gbkToEditorUnits(std::string_view bytes, char16_t* out, LineBreak lineBreak = LineBreak::crLf);
 
 std::string gbkToLosslessUtf8(const std::string& text);
 std::string losslessUtf8ToGbk(const std::string& text);

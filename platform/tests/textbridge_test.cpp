@@ -50,6 +50,53 @@ TEST(TextBridge, KnownBytes) {
   EXPECT_EQ(editorTextToGbk(u"\xDC80\xDC10\xD800"), "???") << "lone surrogates that carry nothing";
 }
 
+// A text whose lines end in LF alone takes LF for the editor's line break, and every CR is escaped, so
+// that any bytes still come back.
+TEST(TextBridge, TextsWithLfAloneTakeLfForTheLineBreak) {
+  const struct {
+    std::string_view bytes;
+    LineBreak lineBreak;
+  } texts[] = {
+      {"", LineBreak::crLf},          {"abc", LineBreak::crLf},      {"a\r\nb", LineBreak::crLf},
+      {"a\r\nb\nc", LineBreak::crLf}, {"a\nb\r\n", LineBreak::crLf}, {"a\rb", LineBreak::crLf},
+      {"a\nb", LineBreak::lf},        {"\n", LineBreak::lf},         {"a\n\rb\r", LineBreak::lf},
+  };
+  for (const auto& text : texts) EXPECT_EQ(lineBreakOf(text.bytes), text.lineBreak) << hex(std::string(text.bytes));
+
+  const struct {
+    std::u16string text;
+    std::string bytes;
+  } cases[] = {
+      {u"a\u2029b", "a\nb"},
+      {u"a\xDC0D"
+       u"b",
+       "a\rb"},
+      {u"a\xDC0D\u2029b", "a\r\nb"},  // a CR LF, should one come this way
+      {u"\xDC81\u2029", "\x81\n"},
+      {u"\xDD28\u2029", "\x81\x36\xA6\x35\n"},  // U+2028 the character, then a line break
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(hex(editorTextToGbk(c.text, LineBreak::lf)), hex(c.bytes));
+    EXPECT_EQ(gbkToEditorText(c.bytes, LineBreak::lf), c.text) << hex(c.bytes);
+  }
+  EXPECT_EQ(editorTextToGbk(u"a\u2028b\nc", LineBreak::lf), "a\nb\nc") << "every line break is LF";
+
+  // Every text of up to six bytes from CR, LF and the pieces of characters around them, either way.
+  const char alphabet[] = {'\r', '\n', 'a', '\x81', '\xD6', '\xD0', '\x30'};
+  std::string bytes;
+  const std::function<void()> every = [&] {
+    for (const LineBreak lineBreak : {LineBreak::crLf, LineBreak::lf})
+      ASSERT_EQ(hex(editorTextToGbk(gbkToEditorText(bytes, lineBreak), lineBreak)), hex(bytes));
+    if (bytes.size() == 6) return;
+    for (const char b : alphabet) {
+      bytes.push_back(b);
+      every();
+      bytes.pop_back();
+    }
+  };
+  every();
+}
+
 // Short texts of bytes and characters side by side, which the whole spaces below try one by one.
 TEST(TextBridge, AnyBytesComeBackUnchanged) {
   std::mt19937 random(20261211);
