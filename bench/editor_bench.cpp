@@ -1,9 +1,10 @@
-// Big texts in the real window, offscreen: Open and Decrypt of a file until the editor has drawn it,
+// Big texts in the real window, offscreen: Open and Decrypt of a file until the editor has drawn it and
+// until the whole text is in (the rest of a long one goes in while the window is idle),
 // and reading the text back as Save does. Each case runs in a fresh process, so that its peak RSS is
 // its own. Baselines from the same run: reading the file (readWholeFile, warm cache) and the goals
 // (64 MiB drawn within 2 s, 10 MiB within 0.3 s, peak RSS below 8 times the file). Run a Release build:
 // quorlin_editor_bench [repeats] [MiB...] [lines|paragraphs|lf-lines...]
-// (default: 2 repeats of 10 and 64 MiB, lines and paragraphs)
+// (default: 2 repeats of 10 and 64 MiB, every shape)
 #include <QApplication>
 #include <QLayout>
 #include <QPlainTextEdit>
@@ -26,6 +27,7 @@
 #include "app/window_events.h"
 #include "cipher/byte_cipher.h"
 #include "platform/disk.h"
+#include "platform/qt/editor_filling.h"
 #include "platform/qt/qt_runtime.h"
 #include "platform/runtime.h"
 
@@ -50,18 +52,16 @@ std::string sentences(size_t size, int perLine, const std::string& lineBreak) {
   return text;
 }
 
-// The editor's document holds a paragraph for each CR LF; its cost grows with their number. A lone LF
-// breaks the line within the paragraph, so a text with LF alone is one paragraph for the editor.
-// That one takes minutes at 64 MiB, so it runs only when named.
+// The editor's document holds a paragraph for each line break (CR LF, or LF in a text whose lines
+// end in LF alone); its cost grows with their number.
 struct Shape {
   const char* name;
   std::string (*make)(size_t);
-  bool byDefault;
 };
 const Shape shapes[] = {
-    {"lines", [](size_t size) { return sentences(size, 1, "\r\n"); }, true},        // 60-byte lines
-    {"paragraphs", [](size_t size) { return sentences(size, 10, "\r\n"); }, true},  // 600-byte paragraphs
-    {"lf-lines", [](size_t size) { return sentences(size, 1, "\n"); }, false},
+    {"lines", [](size_t size) { return sentences(size, 1, "\r\n"); }},        // 60-byte lines
+    {"paragraphs", [](size_t size) { return sentences(size, 10, "\r\n"); }},  // 600-byte paragraphs
+    {"lf-lines", [](size_t size) { return sentences(size, 1, "\n"); }},
 };
 
 // The dialogs of Decrypt answered without showing them: the file is path, the password is password.
@@ -133,6 +133,9 @@ bool runCase(int argc, char** argv, const char* shape, const std::string& path, 
   editor->viewport()->repaint();
   const double drawnSeconds = secondsSince(start);
   const double drawnCpu = cpuSeconds() - cpuStart;
+  // The rest of a long text goes in while the window is idle; here nothing else wants the window.
+  while (editorFilling(editor)) QApplication::processEvents();
+  const double wholeSeconds = secondsSince(start);
   const double drawnPeak = peakMiB();
 
   start = std::chrono::steady_clock::now();
@@ -141,12 +144,14 @@ bool runCase(int argc, char** argv, const char* shape, const std::string& path, 
   const bool same = hashOf(back) == expected && contentModified == 0;
 
   std::printf(
-      "%-10s %-7s %3zu MiB | drawn %6.3f s = %3.0f ms/MiB (command %6.3f, cpu %6.3f) = %5.1f x read, %4.2f x goal"
-      " | peak %4.0f MiB = %4.2f x file (idle %3.0f) | save text %6.3f s = %5.1f x read, peak %4.0f MiB%s\n",
-      shape, decrypt ? "decrypt" : "open", readSize / oneMiB, drawnSeconds,
-      1000 * drawnSeconds * double(oneMiB) / double(readSize), commandSeconds, drawnCpu, drawnSeconds / readSeconds,
-      drawnSeconds / goalSeconds(readSize), drawnPeak, drawnPeak * double(oneMiB) / double(readSize), idleMiB,
-      saveSeconds, saveSeconds / readSeconds, peakMiB(), same ? "" : "  TEXT DIFFERS");
+      "%-10s %-7s %3zu MiB | drawn %6.3f s (command %6.3f, cpu %6.3f) = %5.1f x read, %4.2f x goal | all in %6.3f s"
+      " = %3.0f ms/MiB, %4.2f x goal | peak %4.0f MiB = %4.2f x file (idle %3.0f) | save text %6.3f s = %5.1f x read,"
+      " peak %4.0f MiB%s\n",
+      shape, decrypt ? "decrypt" : "open", readSize / oneMiB, drawnSeconds, commandSeconds, drawnCpu,
+      drawnSeconds / readSeconds, drawnSeconds / goalSeconds(readSize), wholeSeconds,
+      1000 * wholeSeconds * double(oneMiB) / double(readSize), wholeSeconds / goalSeconds(readSize), drawnPeak,
+      drawnPeak * double(oneMiB) / double(readSize), idleMiB, saveSeconds, saveSeconds / readSeconds, peakMiB(),
+      same ? "" : "  TEXT DIFFERS");
   std::fflush(stdout);
   setRuntime(nullptr);
   return same;
@@ -169,8 +174,7 @@ int main(int argc, char** argv) {
   if (!mkdtemp(folder)) return 1;
   bool allSame = true;
   for (const Shape& shape : shapes) {
-    if (shapeNames.empty() ? !shape.byDefault
-                           : std::find(shapeNames.begin(), shapeNames.end(), shape.name) == shapeNames.end())
+    if (!shapeNames.empty() && std::find(shapeNames.begin(), shapeNames.end(), shape.name) == shapeNames.end())
       continue;
     for (const size_t size : sizes) {
       for (const bool decrypt : {false, true}) {

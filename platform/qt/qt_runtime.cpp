@@ -31,6 +31,7 @@
 
 #include "base/entry.h"
 #include "base/form.h"
+#include "platform/qt/editor_filling.h"
 #include "platform/textbridge.h"
 
 namespace {
@@ -133,14 +134,15 @@ void setUpToolkit() {
                              {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")});
 }
 
-QString toQString(std::string_view gbk) {
+QString toQString(std::string_view gbk, LineBreak lineBreak) {
   QString text(qsizetype(gbk.size()), Qt::Uninitialized);
-  text.resize(qsizetype(gbkToEditorUnits(gbk, reinterpret_cast<char16_t*>(text.data()))));
+  text.resize(qsizetype(gbkToEditorUnits(gbk, reinterpret_cast<char16_t*>(text.data()), lineBreak)));
   return text;
 }
 
-std::string fromQString(const QString& text) {
-  return editorTextToGbk(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size())));
+std::string fromQString(const QString& text, LineBreak lineBreak) {
+  return editorTextToGbk(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size())),
+                         lineBreak);
 }
 
 bool programEnding() { return ending; }
@@ -236,16 +238,19 @@ void QtRuntime::setEditorSize(int width, int height) {
 }
 
 std::string QtRuntime::editorText() {
-  const QPlainTextEdit* box = editor();
+  QPlainTextEdit* box = editor();
+  finishFillingEditor(box);
   const BusyCursor busy(size_t(box->document()->characterCount()) >= busyTextSize);
-  return fromQString(box->document()->toRawText());
+  return fromQString(box->document()->toRawText(), editorLineBreak_);
 }
 
 void QtRuntime::setEditorText(std::string text) {
   const BusyCursor busy(text.size() >= busyTextSize);
-  QString shown = toQString(std::string_view(text).substr(0, text.find('\0')));
+  const std::string_view kept = std::string_view(text).substr(0, text.find('\0'));
+  editorLineBreak_ = lineBreakOf(kept);
+  QString shown = toQString(kept, editorLineBreak_);
   std::string().swap(text);  // the bytes go before the editor's document takes a copy of its own
-  editor()->setPlainText(shown);
+  fillEditor(editor(), std::move(shown));
 }
 
 void QtRuntime::setTimerPeriod(const std::string& timer, int milliseconds) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/runtime.h"
+#include "platform/textbridge.h"
 
 class QMainWindow;
 class QPlainTextEdit;
@@ -51,6 +52,8 @@ class QtRuntime : public Runtime {
   QPlainTextEdit* editor() const;
 
   QMainWindow* window_;
+  // What the editor's line break stands for: LF in a text whose lines end in LF alone.
+  LineBreak editorLineBreak_ = LineBreak::crLf;
   std::vector<Worker> workers_;
 };
 
@@ -59,8 +62,8 @@ class QtRuntime : public Runtime {
 void setUpToolkit();
 
 // The program's GBK texts as Qt's Unicode and back, losslessly (see platform/textbridge.h).
-QString toQString(std::string_view gbk);
-std::string fromQString(const QString& text);
+QString toQString(std::string_view gbk, LineBreak lineBreak = LineBreak::crLf);
+std::string fromQString(const QString& text, LineBreak lineBreak = LineBreak::crLf);
 
 // True once endProgram has run: the window's events no longer reach the program's handlers.
 bool programEnding();

@@ -32,6 +32,7 @@
 #include <optional>
 #include <random>
 #include <stdexcept>
+#include <tuple>
 #include <utility>
 
 #include "base/form.h"
@@ -129,6 +130,20 @@ TEST_F(QtRuntimeTest, BigTextComesBackWhileTheCursorWaits) {
   const auto differs = std::mismatch(bytes.begin(), bytes.end(), back.begin(), back.end()).first;
   EXPECT_TRUE(back == bytes) << "first difference at byte " << differs - bytes.begin() << " of " << bytes.size() << ", "
                              << back.size() << " back";
+}
+
+// Lines that end in LF alone are paragraphs of their own, and a line break typed among them is an LF;
+// where CR LF breaks lines, a typed one is CR LF and a lone LF stays within its paragraph.
+TEST_F(QtRuntimeTest, LineBreaksTypedAreTheTextsOwn) {
+  for (const auto& [text, paragraphs, typed] :
+       {std::tuple{"one\ntwo\n", 3, "one\ntwo\nthree\n"}, std::tuple{"one\r\ntwo\n", 2, "one\r\ntwo\nthree\r\n"}}) {
+    runtime.setEditorText(text);
+    EXPECT_EQ(editor->blockCount(), paragraphs);
+    editor->moveCursor(QTextCursor::End);
+    QTest::keyClicks(editor, QStringLiteral("three"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(runtime.editorText(), typed);
+  }
 }
 
 TEST_F(QtRuntimeTest, TypedChineseComesBackAsGbk) {
