@@ -15,6 +15,10 @@
 #define QUORLIN_CIPHER_X86 1
 #endif
 
+// How far ahead of the block in hand the loops fetch data: on a large text the processor's own
+// prefetching left them waiting on memory.
+inline constexpr size_t prefetchDistance = 2048;
+
 // Lane j of state vector v serves byte 4j + laneByte[v] of a block. The raw values of vectors 0 and 1
 // interleave as 16-bit lanes (vector 0 in the low halves), so do those of vectors 2 and 3, and the two
 // results interleave as bytes; with this order the bytes come out in sequence without a shuffle.

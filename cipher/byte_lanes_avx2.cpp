@@ -12,6 +12,7 @@ namespace {
 
 constexpr auto starts = laneStarts<8>();
 constexpr KeystreamJump block = keystreamJump(32);
+constexpr KeystreamJump pair = keystreamJump(64);
 
 // raw % 100 for the states of a and b, as 16-bit lanes: a's in the low halves of the 32-bit lanes.
 QUORLIN_AVX2 inline __m256i remainders(__m256i a, __m256i b, __m256i hundred) {
@@ -46,6 +47,22 @@ QUORLIN_AVX2 void shift(uint32_t state, unsigned char* data, size_t size) {
   __m256i hundred = _mm256_set1_epi16(100);
   __asm__("" : "+x"(hundred));
   size_t done = 0;
+  // Two blocks at a time, each with states of its own: a multiply-add's latency, not the multipliers,
+  // bounds a loop with one block's chain of states. The data a few blocks on is fetched ahead.
+  if (size >= 64) {
+    const __m256i pairMultiplier = _mm256_set1_epi32(static_cast<int>(pair.multiplier));
+    const __m256i pairIncrement = _mm256_set1_epi32(static_cast<int>(pair.increment));
+    __m256i second[4];
+    for (int v = 0; v < 4; ++v) second[v] = _mm256_add_epi32(_mm256_mullo_epi32(states[v], multiplier), increment);
+    for (; size - done >= 64; done += 64) {
+      _mm_prefetch(reinterpret_cast<const char*>(data + done + prefetchDistance), _MM_HINT_T0);
+      __m256i* at = reinterpret_cast<__m256i*>(data + done);
+      _mm256_storeu_si256(at, shifted<up>(states, _mm256_loadu_si256(at), hundred));
+      _mm256_storeu_si256(at + 1, shifted<up>(second, _mm256_loadu_si256(at + 1), hundred));
+      for (__m256i& s : states) s = _mm256_add_epi32(_mm256_mullo_epi32(s, pairMultiplier), pairIncrement);
+      for (__m256i& s : second) s = _mm256_add_epi32(_mm256_mullo_epi32(s, pairMultiplier), pairIncrement);
+    }
+  }
   for (; size - done >= 32; done += 32) {
     __m256i* at = reinterpret_cast<__m256i*>(data + done);
     _mm256_storeu_si256(at, shifted<up>(states, _mm256_loadu_si256(at), hundred));

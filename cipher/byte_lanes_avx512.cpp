@@ -10,6 +10,7 @@ namespace {
 
 constexpr auto starts = laneStarts<16>();
 constexpr KeystreamJump block = keystreamJump(64);
+constexpr KeystreamJump pair = keystreamJump(128);
 
 // raw % 100 for the states of a and b, as 16-bit lanes: a's in the low halves of the 32-bit lanes. The
 // byte shift moves a's high halves down (what it moves into the high halves is replaced by b's).
@@ -45,6 +46,22 @@ QUORLIN_AVX512 void shift(uint32_t state, unsigned char* data, size_t size) {
   __m512i hundred = _mm512_set1_epi16(100);
   __asm__("" : "+x"(hundred));
   size_t done = 0;
+  // Two blocks at a time, each with states of its own: a multiply-add's latency, not the multipliers,
+  // bounds a loop with one block's chain of states. The data a few blocks on is fetched ahead.
+  if (size >= 128) {
+    const __m512i pairMultiplier = _mm512_set1_epi32(static_cast<int>(pair.multiplier));
+    const __m512i pairIncrement = _mm512_set1_epi32(static_cast<int>(pair.increment));
+    __m512i second[4];
+    for (int v = 0; v < 4; ++v) second[v] = _mm512_add_epi32(_mm512_mullo_epi32(states[v], multiplier), increment);
+    for (; size - done >= 128; done += 128) {
+      _mm_prefetch(reinterpret_cast<const char*>(data + done + prefetchDistance), _MM_HINT_T0);
+      _mm_prefetch(reinterpret_cast<const char*>(data + done + prefetchDistance + 64), _MM_HINT_T0);
+      _mm512_storeu_si512(data + done, shifted<up>(states, _mm512_loadu_si512(data + done), hundred));
+      _mm512_storeu_si512(data + done + 64, shifted<up>(second, _mm512_loadu_si512(data + done + 64), hundred));
+      for (__m512i& s : states) s = _mm512_add_epi32(_mm512_mullo_epi32(s, pairMultiplier), pairIncrement);
+      for (__m512i& s : second) s = _mm512_add_epi32(_mm512_mullo_epi32(s, pairMultiplier), pairIncrement);
+    }
+  }
   for (; size - done >= 64; done += 64) {
     const __m512i bytes = _mm512_loadu_si512(data + done);
     _mm512_storeu_si512(data + done, shifted<up>(states, bytes, hundred));
