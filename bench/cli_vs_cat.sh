@@ -61,7 +61,8 @@ for ((round = -1; round < rounds; ++round)); do
   for name in "${order[@]}"; do
     rm -f out
     sync
-    { time eval "${commands[$name]}"; } 2>timing
+    # The tool warns that random bytes do not look like text: its warnings go aside, not into the timing.
+    { time eval "${commands[$name]}" 2>warnings; } 2>timing
     read -r real user system <timing
     if [[ $name == decrypt* ]] && ! cmp -s plain out; then
       echo "$name did not give the plain text back" >&2
