@@ -1,4 +1,6 @@
 // The real window under Qt (offscreen when no display is set).
+#include <gtest/gtest.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -30,18 +32,14 @@
 #include "web/online_counter.h"
 #include "web/update_check.h"
 
-class MainWindowTest : public QObject {
-  Q_OBJECT
+namespace {
 
-  MainWindow* window = nullptr;
-  QtRuntime* backend = nullptr;
-  Runtime* previous = nullptr;
-  QTemporaryDir* runDirectory = nullptr;
+class MainWindowTest : public testing::Test {
+ protected:
+  // As the program sets the toolkit up, once.
+  static void SetUpTestSuite() { setUpToolkit(); }
 
-  QPlainTextEdit* editor() const { return window->findChild<QPlainTextEdit*>(toQString(editorName)); }
-
- private slots:
-  void init() {
+  void SetUp() override {
     window = new MainWindow;
     backend = new QtRuntime(window);
     previous = setRuntime(backend);
@@ -52,7 +50,7 @@ class MainWindowTest : public QObject {
     updateSiteHost = "127.0.0.1:1";
   }
 
-  void cleanup() {
+  void TearDown() override {
     updateSiteHost = "www.quorlin.com";
     setRuntime(previous);
     delete backend;
@@ -60,248 +58,248 @@ class MainWindowTest : public QObject {
     delete runDirectory;
   }
 
-  void formAsDescribed() {
-    QCOMPARE(window->windowTitle(), toQString(windowCaption));
-    const Qt::WindowFlags flags = window->windowFlags();
-    QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
-    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
-    QVERIFY(flags & Qt::WindowCloseButtonHint);
+  MainWindow* window = nullptr;
+  QtRuntime* backend = nullptr;
+  Runtime* previous = nullptr;
+  QTemporaryDir* runDirectory = nullptr;
 
-    QStringList menus;
-    for (QAction* menu : window->menuBar()->actions()) {
-      QStringList items;
-      for (QAction* item : menu->menu()->actions()) {
-        items << item->text();
-        QCOMPARE(item->objectName(), item->text());
-      }
-      menus << menu->text() + ": " + items.join(u',');
-    }
-    QCOMPARE(menus, QStringList({toQString("文件: 新建,打开,另存为/保存,退出"),
-                                 toQString("帮助: 简介,联系作者,在线人数"), toQString("高级: 加密,解密")}));
-
-    for (const char* name : {editorName, onlineCountClockName, versionClockName, saveDialogName, openDialogName})
-      QVERIFY2(window->findChild<QObject*>(toQString(name)), name);
-    // Each file dialog is built when it is shown, with the form's settings.
-    for (const auto& [name, mode, fileMode] :
-         {std::tuple(saveDialogName, QFileDialog::AcceptSave, QFileDialog::AnyFile),
-          std::tuple(openDialogName, QFileDialog::AcceptOpen, QFileDialog::ExistingFile)}) {
-      bool checked = false;
-      whenModalOpens([&](QWidget* box) {
-        auto* dialog = static_cast<QFileDialog*>(box);
-        checked = dialog->acceptMode() == mode && dialog->fileMode() == fileMode &&
-                  dialog->defaultSuffix() == QStringLiteral("txt");
-        dialog->reject();
-      });
-      QVERIFY(!backend->showFileDialog(name));
-      QVERIFY2(checked, name);
-    }
-  }
-
-  // The editor as the user meets it under the program's skin: 14-pixel text, long lines wrapped and the
-  // vertical scroll bar always there (skinnedSelectionHidesWhileInactive looks at its selection).
-  void editorAsTheUserSeesIt() {
-    onWindowCreated();  // the skin and its aero effect, as at start-up
-    window->show();
-    QVERIFY(QTest::qWaitForWindowActive(window));
-    QPlainTextEdit* e = editor();
-    QCOMPARE(QFontInfo(e->font()).pixelSize(), 14);
-    QVERIFY(e->verticalScrollBar()->isVisible());
-    backend->setEditorText(std::string(500, 'x'));
-    QApplication::processEvents();
-    QCOMPARE(e->blockCount(), 1);
-    QVERIFY(e->document()->firstBlock().layout()->lineCount() > 1);
-    QVERIFY(!e->horizontalScrollBar()->isVisible());
-  }
-
-  void noTimerRunsBeforeTheCreatedEvent() {
-    auto* online = window->findChild<QTimer*>(toQString(onlineCountClockName));
-    auto* version = window->findChild<QTimer*>(toQString(versionClockName));
-    QVERIFY(!online->isActive() && !version->isActive());
-    onWindowCreated();
-    QVERIFY(online->isActive() && version->isActive());
-    QCOMPARE(online->interval(), 5000);
-    QCOMPARE(version->interval(), 3000);
-    backend->setTimerPeriod(versionClockName, 0);
-    QVERIFY(!version->isActive());
-  }
-
-  void windowStaysResponsiveWhileTheCounterWaits() {
-    QAction* item = window->findChild<QAction*>(toQString(onlineCountItemName));
-    {
-      TestHttpServer site;
-      TestReply silence;
-      silence.neverAnswer = true;
-      site.reply("/renshutongji.php", silence);
-      updateSiteHost = "127.0.0.1:" + std::to_string(site.port());  // cleanup() puts it back
-      refreshOnlineCount();
-      bool eventsRan = false;
-      QTimer::singleShot(20, [&eventsRan] { eventsRan = true; });
-      QTRY_VERIFY_WITH_TIMEOUT(eventsRan && site.requests().size() == 1, 5000);
-      refreshOnlineCount();  // a tick while the request still waits starts no second one
-      QTest::qWait(100);
-      QCOMPARE(site.requests().size(), size_t(1));
-      QCOMPARE(item->text(), toQString(onlineCountItemName));
-    }
-    // The site has gone: the waiting request ends empty and the caption shows no count.
-    QTRY_COMPARE_WITH_TIMEOUT(item->text(), toQString("在线人数："), 15000);
-  }
-
-  void typingTabAndEnter() {
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    editor()->setFocus();
-    QTest::keyClicks(editor(), QStringLiteral("ab"));
-    QCOMPARE(contentModified, 1);
-    QTest::keyClick(editor(), Qt::Key_Tab);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-    editor()->setFocus();
-    QTest::keyClick(editor(), Qt::Key_Return);
-    QTest::keyClicks(editor(), QStringLiteral("c"));
-    QCOMPARE(QString::fromStdString(backend->editorText()), QStringLiteral("ab\r\nc"));
-    editor()->selectAll();
-    QTest::keyClick(editor(), Qt::Key_Delete);
-    QCOMPARE(contentModified, 1);  // deleting everything again leaves it changed
-  }
-
-  void escapeIsACloseRequestThatAsksFirst() {
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    editor()->setFocus();
-    QTest::keyClicks(editor(), QStringLiteral("x"));
-    // Esc on the question is its Cancel: the window stays, with the text still changed.
-    QString asked;
-    whenModalOpens([&asked](QWidget* box) {
-      asked = static_cast<QMessageBox*>(box)->text();
-      QTest::keyClick(box, Qt::Key_Escape);
-    });
-    QTest::keyClick(editor(), Qt::Key_Escape);
-    QCOMPARE(asked, toQString("文本内容已改变 是否需要保存？"));
-    QVERIFY(window->isVisible());
-    QCOMPARE(QString::fromStdString(backend->editorText()), QStringLiteral("x"));
-    QCOMPARE(contentModified, 1);
-
-    // Offscreen, the window is not given back the focus the box took; its Esc shortcut needs it.
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window));
-    whenModalOpens([](QWidget* box) {
-      if (QPushButton* no = buttonWithText(box, toQString("否(&N)"))) no->click();  // do not save
-      else box->close();
-    });
-    QTest::keyClick(editor(), Qt::Key_Escape);
-    QVERIFY(!window->isVisible());
-  }
-
-  void editorFillsTheClientAreaAtEverySize() {
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    for (const QSize size : {QSize(766, 485), QSize(400, 300), QSize(1000, 700)}) {
-      window->resize(size);
-      QApplication::processEvents();
-      QCOMPARE(editor()->geometry(), window->centralWidget()->rect());
-      QCOMPARE(editor()->height(), window->height() - window->menuBar()->height());
-    }
-  }
-
-  // Also run under Xvfb with a window manager, whose frame comes only after the window is mapped.
-  void startsCentredAtItsOuterSize() {
-    window->showAtFormPlace();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    QTRY_COMPARE(window->frameGeometry().size(), QSize(766, 485));
-    QTRY_COMPARE(window->frameGeometry().topLeft(), QPoint((screen.width() - 766) / 2, (screen.height() - 485) / 2));
-    QTest::qWait(300);  // and it stays so
-    QCOMPARE(window->frameGeometry(), QRect((screen.width() - 766) / 2, (screen.height() - 485) / 2, 766, 485));
-  }
-
-  void pastedZeroIsLeftOut() {
-    QApplication::clipboard()->setText(QString::fromUtf16(u"a\0b\0", 4));
-    editor()->paste();
-    QCOMPARE(editor()->document()->toRawText(), QStringLiteral("ab"));
-    QCOMPARE(backend->editorText(), std::string("ab"));
-  }
-
-  // A file dropped from a file manager opens like Open, after the question about changed text; the
-  // first local file counts. A dropped text still goes into the editor.
-  void droppedFileOpensAfterTheQuestion() {
-    const QString file = QDir(runDirectory->path()).filePath(QStringLiteral("dropped.txt"));
-    QVERIFY(writeWholeFile(file.toStdString(), "\xD6\xD0\xCE\xC4"));  // "中文"
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    editor()->setFocus();
-    QTest::keyClicks(editor(), QStringLiteral("x"));
-
-    QMimeData files;
-    files.setUrls({QUrl(QStringLiteral("https://example.com/a.txt")), QUrl::fromLocalFile(file),
-                   QUrl::fromLocalFile(QStringLiteral("/nonexistent/other.txt"))});
-    files.setText(QUrl::fromLocalFile(file).toString());
-    // A whole drag, delivered as the window system delivers it: to the window, which passes it to the
-    // widget under the pointer. True when the drop was taken as a copy.
-    const auto drop = [this](const QMimeData& data) {
-      const QPoint at = editor()->viewport()->mapTo(window, editor()->viewport()->rect().center());
-      const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
-      QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
-      QApplication::sendEvent(window->windowHandle(), &enter);
-      QDropEvent drop(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
-      QApplication::sendEvent(window->windowHandle(), &drop);
-      return enter.isAccepted() && drop.isAccepted() && drop.dropAction() == Qt::CopyAction;
-    };
-
-    for (const int answer : {ID_CANCEL, ID_NO}) {
-      QString asked;
-      whenModalOpens([&asked, answer](QWidget* box) {
-        asked = static_cast<QMessageBox*>(box)->text();
-        if (QPushButton* no = buttonWithText(box, toQString("否(&N)")); no && answer == ID_NO) no->click();
-        else box->close();
-      });
-      QVERIFY(drop(files));
-      QTRY_COMPARE(asked, toQString("文本内容已改变 是否需要保存？"));
-      QTRY_COMPARE(editor()->toPlainText(), answer == ID_NO ? QStringLiteral(u"中文") : QStringLiteral("x"));
-      QCOMPARE(contentModified, answer == ID_NO ? 0 : 1);
-    }
-
-    QMimeData text;
-    text.setText(QStringLiteral("dropped text"));
-    drop(text);
-    QCOMPARE(editor()->toPlainText(), QStringLiteral(u"中文dropped text"));
-  }
-
-  // With the skin on, the selection still hides while the window is inactive.
-  void skinnedSelectionHidesWhileInactive() {
-    onWindowCreated();
-    window->show();
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window));
-    editor()->setFocus();
-    QTest::keyClicks(editor(), QStringLiteral("selected text"));
-    editor()->selectAll();
-    const QColor highlight = editor()->palette().color(QPalette::Active, QPalette::Highlight);
-    QCOMPARE(highlight, qApp->palette().color(QPalette::Active, QPalette::Highlight));  // the skin's
-    const auto highlighted = [this, &highlight] {
-      const QImage drawn = editor()->viewport()->grab().toImage();
-      for (int y = 0; y < drawn.height(); ++y)
-        for (int x = 0; x < drawn.width(); ++x)
-          if (drawn.pixelColor(x, y).rgb() == highlight.rgb()) return true;
-      return false;
-    };
-    QVERIFY(highlighted());
-
-    QWidget other;
-    other.show();
-    other.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&other));
-    QVERIFY(!window->isActiveWindow());
-    QVERIFY(!highlighted());
-  }
+  QPlainTextEdit* editor() const { return window->findChild<QPlainTextEdit*>(toQString(editorName)); }
 };
 
-int main(int argc, char** argv) {
-  // Listing or running the tests must not need a display.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  setUpToolkit();
-  MainWindowTest test;
-  return QTest::qExec(&test, argc, argv);
+TEST_F(MainWindowTest, FormAsDescribed) {
+  ASSERT_EQ(window->windowTitle(), toQString(windowCaption));
+  const Qt::WindowFlags flags = window->windowFlags();
+  ASSERT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+  ASSERT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+  ASSERT_TRUE(flags & Qt::WindowCloseButtonHint);
+
+  QStringList menus;
+  for (QAction* menu : window->menuBar()->actions()) {
+    QStringList items;
+    for (QAction* item : menu->menu()->actions()) {
+      items << item->text();
+      ASSERT_EQ(item->objectName(), item->text());
+    }
+    menus << menu->text() + ": " + items.join(u',');
+  }
+  ASSERT_EQ(menus, QStringList({toQString("文件: 新建,打开,另存为/保存,退出"),
+                                toQString("帮助: 简介,联系作者,在线人数"), toQString("高级: 加密,解密")}));
+
+  for (const char* name : {editorName, onlineCountClockName, versionClockName, saveDialogName, openDialogName})
+    ASSERT_TRUE(window->findChild<QObject*>(toQString(name))) << name;
+  // Each file dialog is built when it is shown, with the form's settings.
+  for (const auto& [name, mode, fileMode] :
+       {std::tuple(saveDialogName, QFileDialog::AcceptSave, QFileDialog::AnyFile),
+        std::tuple(openDialogName, QFileDialog::AcceptOpen, QFileDialog::ExistingFile)}) {
+    bool checked = false;
+    whenModalOpens([&](QWidget* box) {
+      auto* dialog = static_cast<QFileDialog*>(box);
+      checked = dialog->acceptMode() == mode && dialog->fileMode() == fileMode &&
+                dialog->defaultSuffix() == QStringLiteral("txt");
+      dialog->reject();
+    });
+    ASSERT_FALSE(backend->showFileDialog(name));
+    ASSERT_TRUE(checked) << name;
+  }
 }
 
-#include "main_window_test.moc"
+// The editor as the user meets it under the program's skin: 14-pixel text, long lines wrapped and the
+// vertical scroll bar always there (skinnedSelectionHidesWhileInactive looks at its selection).
+TEST_F(MainWindowTest, EditorAsTheUserSeesIt) {
+  onWindowCreated();  // the skin and its aero effect, as at start-up
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  QPlainTextEdit* e = editor();
+  ASSERT_EQ(QFontInfo(e->font()).pixelSize(), 14);
+  ASSERT_TRUE(e->verticalScrollBar()->isVisible());
+  backend->setEditorText(std::string(500, 'x'));
+  QApplication::processEvents();
+  ASSERT_EQ(e->blockCount(), 1);
+  ASSERT_TRUE(e->document()->firstBlock().layout()->lineCount() > 1);
+  ASSERT_FALSE(e->horizontalScrollBar()->isVisible());
+}
+
+TEST_F(MainWindowTest, NoTimerRunsBeforeTheCreatedEvent) {
+  auto* online = window->findChild<QTimer*>(toQString(onlineCountClockName));
+  auto* version = window->findChild<QTimer*>(toQString(versionClockName));
+  ASSERT_TRUE(!online->isActive() && !version->isActive());
+  onWindowCreated();
+  ASSERT_TRUE(online->isActive() && version->isActive());
+  ASSERT_EQ(online->interval(), 5000);
+  ASSERT_EQ(version->interval(), 3000);
+  backend->setTimerPeriod(versionClockName, 0);
+  ASSERT_FALSE(version->isActive());
+}
+
+TEST_F(MainWindowTest, WindowStaysResponsiveWhileTheCounterWaits) {
+  QAction* item = window->findChild<QAction*>(toQString(onlineCountItemName));
+  {
+    TestHttpServer site;
+    TestReply silence;
+    silence.neverAnswer = true;
+    site.reply("/renshutongji.php", silence);
+    updateSiteHost = "127.0.0.1:" + std::to_string(site.port());  // TearDown puts it back
+    refreshOnlineCount();
+    bool eventsRan = false;
+    QTimer::singleShot(20, [&eventsRan] { eventsRan = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return eventsRan && site.requests().size() == 1; }, 5000));
+    refreshOnlineCount();  // a tick while the request still waits starts no second one
+    QTest::qWait(100);
+    ASSERT_EQ(site.requests().size(), size_t(1));
+    ASSERT_EQ(item->text(), toQString(onlineCountItemName));
+  }
+  // The site has gone: the waiting request ends empty and the caption shows no count.
+  EXPECT_TRUE(QTest::qWaitFor([item] { return item->text() == toQString("在线人数："); }, 15000));
+  EXPECT_EQ(item->text(), toQString("在线人数："));
+}
+
+TEST_F(MainWindowTest, TypingTabAndEnter) {
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  editor()->setFocus();
+  QTest::keyClicks(editor(), QStringLiteral("ab"));
+  ASSERT_EQ(contentModified, 1);
+  QTest::keyClick(editor(), Qt::Key_Tab);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+  editor()->setFocus();
+  QTest::keyClick(editor(), Qt::Key_Return);
+  QTest::keyClicks(editor(), QStringLiteral("c"));
+  ASSERT_EQ(QString::fromStdString(backend->editorText()), QStringLiteral("ab\r\nc"));
+  editor()->selectAll();
+  QTest::keyClick(editor(), Qt::Key_Delete);
+  ASSERT_EQ(contentModified, 1);  // deleting everything again leaves it changed
+}
+
+TEST_F(MainWindowTest, EscapeIsACloseRequestThatAsksFirst) {
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  editor()->setFocus();
+  QTest::keyClicks(editor(), QStringLiteral("x"));
+  // Esc on the question is its Cancel: the window stays, with the text still changed.
+  QString asked;
+  whenModalOpens([&asked](QWidget* box) {
+    asked = static_cast<QMessageBox*>(box)->text();
+    QTest::keyClick(box, Qt::Key_Escape);
+  });
+  QTest::keyClick(editor(), Qt::Key_Escape);
+  ASSERT_EQ(asked, toQString("文本内容已改变 是否需要保存？"));
+  ASSERT_TRUE(window->isVisible());
+  ASSERT_EQ(QString::fromStdString(backend->editorText()), QStringLiteral("x"));
+  ASSERT_EQ(contentModified, 1);
+
+  // Offscreen, the window is not given back the focus the box took; its Esc shortcut needs it.
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  whenModalOpens([](QWidget* box) {
+    if (QPushButton* no = buttonWithText(box, toQString("否(&N)"))) no->click();  // do not save
+    else box->close();
+  });
+  QTest::keyClick(editor(), Qt::Key_Escape);
+  ASSERT_FALSE(window->isVisible());
+}
+
+TEST_F(MainWindowTest, EditorFillsTheClientAreaAtEverySize) {
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  for (const QSize size : {QSize(766, 485), QSize(400, 300), QSize(1000, 700)}) {
+    window->resize(size);
+    QApplication::processEvents();
+    ASSERT_EQ(editor()->geometry(), window->centralWidget()->rect());
+    ASSERT_EQ(editor()->height(), window->height() - window->menuBar()->height());
+  }
+}
+
+// Also run under Xvfb with a window manager, whose frame comes only after the window is mapped.
+TEST_F(MainWindowTest, StartsCentredAtItsOuterSize) {
+  window->showAtFormPlace();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  const QRect centred((screen.width() - 766) / 2, (screen.height() - 485) / 2, 766, 485);
+  EXPECT_TRUE(QTest::qWaitFor([this, &centred] { return window->frameGeometry() == centred; }));
+  QTest::qWait(300);  // and it stays so
+  ASSERT_EQ(window->frameGeometry(), centred);
+}
+
+TEST_F(MainWindowTest, PastedZeroIsLeftOut) {
+  QApplication::clipboard()->setText(QString::fromUtf16(u"a\0b\0", 4));
+  editor()->paste();
+  ASSERT_EQ(editor()->document()->toRawText(), QStringLiteral("ab"));
+  ASSERT_EQ(backend->editorText(), std::string("ab"));
+}
+
+// A file dropped from a file manager opens like Open, after the question about changed text; the
+// first local file counts. A dropped text still goes into the editor.
+TEST_F(MainWindowTest, DroppedFileOpensAfterTheQuestion) {
+  const QString file = QDir(runDirectory->path()).filePath(QStringLiteral("dropped.txt"));
+  ASSERT_TRUE(writeWholeFile(file.toStdString(), "\xD6\xD0\xCE\xC4"));  // "中文"
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  editor()->setFocus();
+  QTest::keyClicks(editor(), QStringLiteral("x"));
+
+  QMimeData files;
+  files.setUrls({QUrl(QStringLiteral("https://example.com/a.txt")), QUrl::fromLocalFile(file),
+                 QUrl::fromLocalFile(QStringLiteral("/nonexistent/other.txt"))});
+  files.setText(QUrl::fromLocalFile(file).toString());
+  // A whole drag, delivered as the window system delivers it: to the window, which passes it to the
+  // widget under the pointer. True when the drop was taken as a copy.
+  const auto drop = [this](const QMimeData& data) {
+    const QPoint at = editor()->viewport()->mapTo(window, editor()->viewport()->rect().center());
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window->windowHandle(), &enter);
+    QDropEvent drop(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window->windowHandle(), &drop);
+    return enter.isAccepted() && drop.isAccepted() && drop.dropAction() == Qt::CopyAction;
+  };
+
+  for (const int answer : {ID_CANCEL, ID_NO}) {
+    QString asked;
+    whenModalOpens([&asked, answer](QWidget* box) {
+      asked = static_cast<QMessageBox*>(box)->text();
+      if (QPushButton* no = buttonWithText(box, toQString("否(&N)")); no && answer == ID_NO) no->click();
+      else box->close();
+    });
+    ASSERT_TRUE(drop(files));
+    const QString kept = answer == ID_NO ? QStringLiteral(u"中文") : QStringLiteral("x");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !asked.isEmpty() && editor()->toPlainText() == kept; }));
+    ASSERT_EQ(asked, toQString("文本内容已改变 是否需要保存？"));
+    ASSERT_EQ(editor()->toPlainText(), kept);
+    ASSERT_EQ(contentModified, answer == ID_NO ? 0 : 1);
+  }
+
+  QMimeData text;
+  text.setText(QStringLiteral("dropped text"));
+  drop(text);
+  ASSERT_EQ(editor()->toPlainText(), QStringLiteral(u"中文dropped text"));
+}
+
+// With the skin on, the selection still hides while the window is inactive.
+TEST_F(MainWindowTest, SkinnedSelectionHidesWhileInactive) {
+  onWindowCreated();
+  window->show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  editor()->setFocus();
+  QTest::keyClicks(editor(), QStringLiteral("selected text"));
+  editor()->selectAll();
+  const QColor highlight = editor()->palette().color(QPalette::Active, QPalette::Highlight);
+  ASSERT_EQ(highlight, qApp->palette().color(QPalette::Active, QPalette::Highlight));  // the skin's
+  const auto highlighted = [this, &highlight] {
+    const QImage drawn = editor()->viewport()->grab().toImage();
+    for (int y = 0; y < drawn.height(); ++y)
+      for (int x = 0; x < drawn.width(); ++x)
+        if (drawn.pixelColor(x, y).rgb() == highlight.rgb()) return true;
+    return false;
+  };
+  ASSERT_TRUE(highlighted());
+
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  ASSERT_FALSE(window->isActiveWindow());
+  ASSERT_FALSE(highlighted());
+}
+
+}  // namespace
