@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QTextCursor>
@@ -77,6 +78,10 @@ class EditorFiller : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     switch (event->type()) {
       case QEvent::KeyPress:
+        // Esc asks to close the window, which needs none of the text.
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) break;
+        if (!stopped_) finish();
+        break;
       case QEvent::InputMethod:
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonDblClick:

@@ -5,9 +5,10 @@
 // window is idle, with the busy cursor up. Slices end at paragraph breaks, so the document is the one
 // that the whole text at once would give.
 //
-// The user never meets a part of the text where the whole one counts: a key, an input method, a click
-// or a context menu in the editor, or a drop on it, first puts in the rest at once (with the wait
-// cursor); the wheel and the scroll bar only look, so they go on at once. Reading the text back first
+// The user never meets a part of the text where the whole one counts: a key (but Esc, which asks to
+// close the window), an input method, a click or a context menu in the editor, or a drop on it, first
+// puts in the rest at once (with the wait cursor); the wheel and the scroll bar only look, so they go
+// on at once. Reading the text back first
 // puts in the rest too. While slices go in, the editor raises no text-changed event and keeps no undo
 // step: a text put in is no edit of the user's.
 class QPlainTextEdit;

@@ -61,6 +61,7 @@ TEST_F(EditorFilling, InputThatMeetsTheTextPutsInTheRestFirst) {
     bool putsInTheRest;
   } inputs[] = {
       {"key", [](QPlainTextEdit& box) { QTest::keyClick(&box, Qt::Key_X); }, true},
+      {"Esc, a close request", [](QPlainTextEdit& box) { QTest::keyClick(&box, Qt::Key_Escape); }, false},
       {"click", [](QPlainTextEdit& box) { QTest::mouseClick(box.viewport(), Qt::LeftButton); }, true},
       {"double click", [](QPlainTextEdit& box) { QTest::mouseDClick(box.viewport(), Qt::LeftButton); }, true},
       {"wheel",
