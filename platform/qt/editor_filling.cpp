@@ -62,7 +62,7 @@ class EditorFiller : public QObject {
     stop();
   }
 
-  // Ends without putting in the rest, which a new text replaces.
+  // Ends the filling; a rest not yet in is dropped, as when a new text replaces it.
   void stop() {
     stopped_ = true;
     timer_.stop();
