@@ -136,7 +136,7 @@ bool runCase(int argc, char** argv, const char* shape, const std::string& path, 
   // The rest of a long text goes in while the window is idle; here nothing else wants the window.
   while (editorFilling(editor)) QApplication::processEvents();
   const double wholeSeconds = secondsSince(start);
-  const double drawnPeak = peakMiB();
+  const double wholePeak = peakMiB();
 
   start = std::chrono::steady_clock::now();
   const std::string back = backend.editorText();
@@ -149,8 +149,8 @@ bool runCase(int argc, char** argv, const char* shape, const std::string& path, 
       " peak %4.0f MiB%s\n",
       shape, decrypt ? "decrypt" : "open", readSize / oneMiB, drawnSeconds, commandSeconds, drawnCpu,
       drawnSeconds / readSeconds, drawnSeconds / goalSeconds(readSize), wholeSeconds,
-      1000 * wholeSeconds * double(oneMiB) / double(readSize), wholeSeconds / goalSeconds(readSize), drawnPeak,
-      drawnPeak * double(oneMiB) / double(readSize), idleMiB, saveSeconds, saveSeconds / readSeconds, peakMiB(),
+      1000 * wholeSeconds * double(oneMiB) / double(readSize), wholeSeconds / goalSeconds(readSize), wholePeak,
+      wholePeak * double(oneMiB) / double(readSize), idleMiB, saveSeconds, saveSeconds / readSeconds, peakMiB(),
       same ? "" : "  TEXT DIFFERS");
   std::fflush(stdout);
   setRuntime(nullptr);

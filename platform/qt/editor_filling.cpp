@@ -76,21 +76,12 @@ class EditorFiller : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    switch (event->type()) {
-      case QEvent::KeyPress:
-        // Esc asks to close the window, which needs none of the text.
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) break;
-        if (!stopped_) finish();
-        break;
-      case QEvent::InputMethod:
-      case QEvent::MouseButtonPress:
-      case QEvent::MouseButtonDblClick:
-      case QEvent::ContextMenu:
-      case QEvent::Drop:
-        if (!stopped_) finish();
-        break;
-      default: break;
-    }
+    const QEvent::Type type = event->type();
+    // Esc asks to close the window, which needs none of the text.
+    const bool meetsText = (type == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape) ||
+                           type == QEvent::InputMethod || type == QEvent::MouseButtonPress ||
+                           type == QEvent::MouseButtonDblClick || type == QEvent::ContextMenu || type == QEvent::Drop;
+    if (meetsText && !stopped_) finish();
     return QObject::eventFilter(watched, event);
   }
 
