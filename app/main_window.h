@@ -18,7 +18,3 @@ class MainWindow : public QMainWindow {
   // The form's outer size and centred place, with the frame as far as it is known now.
   void placeAtFormPlace();
 };
-
-// Outer size of the main window, frame and menu bar included.
-inline constexpr int windowOuterWidth = 766;
-inline constexpr int windowOuterHeight = 485;

@@ -17,7 +17,3 @@ MainWindowHandles createMainWindow();
 // in the window is a close request like the close box; Tab and Shift+Tab never reach the editor, the
 // only tab stop.
 int runMessageLoop(HWND__* window);
-
-// Outer size of the main window, frame and menu bar included.
-inline constexpr int windowOuterWidth = 766;
-inline constexpr int windowOuterHeight = 485;

@@ -6,6 +6,7 @@
 
 #include "app/main_window.h"
 #include "app/window_events.h"
+#include "base/form.h"
 #include "platform/disk.h"
 #include "platform/qt/qt_runtime.h"
 #include "platform/runtime.h"

@@ -22,6 +22,10 @@ inline constexpr char hintCaption[] = "提示";
 // The largest width and height the editor takes, in pixels.
 inline constexpr int editorSizeLimit = 32627;
 
+// Outer size of the main window, frame and menu bar included, in pixels.
+inline constexpr int windowOuterWidth = 766;
+inline constexpr int windowOuterHeight = 485;
+
 // The program's version, and the main window's caption that shows it.
 inline constexpr char programVersion[] = QUORLIN_VERSION;
 inline constexpr char windowCaption[] = "QuorlinV" QUORLIN_VERSION;

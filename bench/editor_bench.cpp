@@ -25,6 +25,7 @@
 #include "app/file_commands.h"
 #include "app/main_window.h"
 #include "app/window_events.h"
+#include "base/form.h"
 #include "cipher/byte_cipher.h"
 #include "platform/disk.h"
 #include "platform/qt/editor_filling.h"
