@@ -11,11 +11,3 @@ Runtime* setRuntime(Runtime* backend) {
   current = backend;
   return previous;
 }
-
-std::string resultOf(const std::function<std::string()>& work) {
-  try {
-    return work();
-  } catch (...) {
-    return {};
-  }
-}

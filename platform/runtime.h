@@ -71,7 +71,3 @@ class Runtime {
 // returns the one it replaces.
 Runtime& runtime();
 Runtime* setRuntime(Runtime* backend);
-
-// What a runtime's runInBackground hands to done: the result of work, or the empty text when work
-// throws, so that background work never takes the program down.
-std::string resultOf(const std::function<std::string()>& work);

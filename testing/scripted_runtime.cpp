@@ -6,6 +6,7 @@
 
 #include "base/entry.h"
 #include "base/form.h"
+#include "platform/background_work.h"
 
 namespace {
 

@@ -26,8 +26,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
-#include <thread>
 
 #include "base/entry.h"
 #include "base/form.h"
@@ -147,7 +145,15 @@ std::string fromQString(const QString& text, LineBreak lineBreak) {
 
 bool programEnding() { return ending; }
 
-QtRuntime::QtRuntime(QMainWindow* window) : window_(window) {}
+QtRuntime::QtRuntime(QMainWindow* window)
+    : window_(window), background_([](std::function<void()> deliver) {
+        QMetaObject::invokeMethod(
+            qApp,
+            [deliver = std::move(deliver)] {
+              if (!ending) deliver();
+            },
+            Qt::QueuedConnection);
+      }) {}
 
 int QtRuntime::messageBox(const std::string& text, int buttons, const std::string& caption) {
   QMessageBox box(QMessageBox::NoIcon, toQString(caption.empty() ? std::string(defaultCaption) : caption),
@@ -281,34 +287,5 @@ void QtRuntime::fatalError(const std::string& message) {
 }
 
 void QtRuntime::runInBackground(std::function<std::string()> work, std::function<void(std::string)> done) {
-  joinFinishedWorkers();
-  auto finished = std::make_shared<std::atomic<bool>>(false);
-  std::thread thread([work = std::move(work), done = std::move(done), finished]() mutable {
-    std::string result = resultOf(work);
-    try {
-      QMetaObject::invokeMethod(
-          qApp,
-          [done = std::move(done), result = std::move(result)] {
-            if (!ending) done(result);
-          },
-          Qt::QueuedConnection);
-    } catch (const std::bad_alloc&) {
-      // No memory even to hand the result over: the window goes on without it, as after a lost request.
-    }
-    *finished = true;
-  });
-  workers_.push_back({std::move(thread), std::move(finished)});
-}
-
-void QtRuntime::joinFinishedWorkers() {
-  std::erase_if(workers_, [](Worker& worker) {
-    if (!*worker.finished) return false;
-    worker.thread.join();
-    return true;
-  });
-}
-
-QtRuntime::~QtRuntime() {
-  joinFinishedWorkers();
-  for (Worker& worker : workers_) worker.thread.detach();
+  background_.run(std::move(work), std::move(done));
 }

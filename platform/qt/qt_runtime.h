@@ -5,13 +5,10 @@
 // QFileDialog::AcceptMode, "defaultSuffix") and the file name confirmed last ("fileName"); each showing
 // builds a fresh dialog from them.
 #include <QString>
-#include <atomic>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
-#include <vector>
 
+#include "platform/background_work.h"
 #include "platform/runtime.h"
 #include "platform/textbridge.h"
 
@@ -21,9 +18,6 @@ class QPlainTextEdit;
 class QtRuntime : public Runtime {
  public:
   explicit QtRuntime(QMainWindow* window);
-  // Waits for the background work that has finished to end its thread; work still running (a request
-  // that hangs) is left to end with the process.
-  ~QtRuntime() override;
 
   int messageBox(const std::string& text, int buttons, const std::string& caption) override;
   bool inputBox(const std::string& prompt, const std::string& caption, const std::string& initial, int32_t& value,
@@ -43,18 +37,14 @@ class QtRuntime : public Runtime {
   void runInBackground(std::function<std::string()> work, std::function<void(std::string)> done) override;
 
  private:
-  struct Worker {
-    std::thread thread;
-    std::shared_ptr<std::atomic<bool>> finished;
-  };
-  void joinFinishedWorkers();
   // The main window's editor, found by its form name.
   QPlainTextEdit* editor() const;
 
   QMainWindow* window_;
   // What the editor's line break stands for: LF in a text whose lines end in LF alone.
   LineBreak editorLineBreak_ = LineBreak::crLf;
-  std::vector<Worker> workers_;
+  // Its results come back as queued calls on the application's thread.
+  BackgroundWork background_;
 };
 
 // Sets the toolkit up for the program once its QApplication exists: Qt's own texts in Chinese and a

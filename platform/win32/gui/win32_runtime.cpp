@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <new>
+#include <memory>
 #include <utility>
 
 #include "base/entry.h"
@@ -19,12 +19,6 @@
 namespace {
 
 bool ending = false;
-
-// A background result on its way to the GUI thread.
-struct Completion {
-  std::function<void(std::string)> done;
-  std::string result;
-};
 
 // The input box: a dialog template built in memory, in dialog units, and what its procedure reads and
 // writes.
@@ -126,8 +120,8 @@ unsigned timerIdentifier(std::string_view timer) {
 }
 
 void finishBackgroundWork(intptr_t message) {
-  const std::unique_ptr<Completion> completion(reinterpret_cast<Completion*>(message));
-  if (!ending) completion->done(std::move(completion->result));
+  const std::unique_ptr<std::function<void()>> deliver(reinterpret_cast<std::function<void()>*>(message));
+  if (!ending) (*deliver)();
 }
 
 void setMenuItemName(MenuHandle menu, unsigned position, const char* name) {
@@ -140,7 +134,11 @@ void setMenuItemName(MenuHandle menu, unsigned position, const char* name) {
 
 bool programEnding() { return ending; }
 
-Win32Runtime::Win32Runtime(WindowHandle window, WindowHandle editor) : window_(window), editor_(editor) {}
+Win32Runtime::Win32Runtime(WindowHandle window, WindowHandle editor)
+    : window_(window), editor_(editor), background_([window](std::function<void()> deliver) {
+        auto* posted = new std::function<void()>(std::move(deliver));
+        if (!PostMessageW(window, WM_BACKGROUND_DONE, 0, reinterpret_cast<LPARAM>(posted))) delete posted;
+      }) {}
 
 int Win32Runtime::messageBox(const std::string& text, int buttons, const std::string& caption) {
   const UINT type = buttons == MB_YESNOCANCEL ? MB_YESNOCANCEL : buttons == MB_OKCANCEL ? MB_OKCANCEL : MB_OK;
@@ -296,32 +294,5 @@ void Win32Runtime::fatalError(const std::string& message) {
 }
 
 void Win32Runtime::runInBackground(std::function<std::string()> work, std::function<void(std::string)> done) {
-  joinFinishedWorkers();
-  auto finished = std::make_shared<std::atomic<bool>>(false);
-  std::thread thread([window = window_, work = std::move(work), done = std::move(done), finished]() mutable {
-    std::string result = resultOf(work);
-    Completion* completion = nullptr;
-    try {
-      completion = new Completion{std::move(done), std::move(result)};
-    } catch (const std::bad_alloc&) {
-      // No memory even to hand the result over: the window goes on without it, as after a lost request.
-    }
-    if (completion && !PostMessageW(window, WM_BACKGROUND_DONE, 0, reinterpret_cast<LPARAM>(completion)))
-      delete completion;
-    *finished = true;
-  });
-  workers_.push_back({std::move(thread), std::move(finished)});
-}
-
-void Win32Runtime::joinFinishedWorkers() {
-  std::erase_if(workers_, [](Worker& worker) {
-    if (!*worker.finished) return false;
-    worker.thread.join();
-    return true;
-  });
-}
-
-Win32Runtime::~Win32Runtime() {
-  joinFinishedWorkers();
-  for (Worker& worker : workers_) worker.thread.detach();
+  background_.run(std::move(work), std::move(done));
 }

@@ -5,15 +5,12 @@
 // whatever the system's ANSI code page is.
 //
 // Included before <windows.h>: the runtime's button and result constants share names with its macros.
-#include <atomic>
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
-#include <vector>
 
+#include "platform/background_work.h"
 #include "platform/runtime.h"
 
 struct HWND__;
@@ -25,9 +22,6 @@ class Win32Runtime : public Runtime {
  public:
   // window: the main window; editor: its EDIT control.
   Win32Runtime(WindowHandle window, WindowHandle editor);
-  // Waits for the background work that has finished to end its thread; work still running (a request
-  // that hangs) is left to end with the process.
-  ~Win32Runtime() override;
 
   int messageBox(const std::string& text, int buttons, const std::string& caption) override;
   bool inputBox(const std::string& prompt, const std::string& caption, const std::string& initial, int32_t& value,
@@ -47,17 +41,12 @@ class Win32Runtime : public Runtime {
   void runInBackground(std::function<std::string()> work, std::function<void(std::string)> done) override;
 
  private:
-  struct Worker {
-    std::thread thread;
-    std::shared_ptr<std::atomic<bool>> finished;
-  };
-  void joinFinishedWorkers();
-
   WindowHandle window_;
   WindowHandle editor_;
   std::map<std::string, std::wstring> fileNames_;  // by dialog name: the name confirmed last
   std::map<std::string, int> timerPeriods_;
-  std::vector<Worker> workers_;
+  // Its results come back as the window's WM_BACKGROUND_DONE messages.
+  BackgroundWork background_;
 };
 
 // The timer identifier of a form's timer (SetTimer's nIDEvent on the main window): 1 for the version
