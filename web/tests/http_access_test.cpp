@@ -37,7 +37,7 @@ TEST_F(HttpAccess, PlainGetSendsTheDefaultHeaders) {
 
   const InternetRequestRecord last = lastOpenedRequest();
   EXPECT_EQ(last.accessType, INTERNET_OPEN_TYPE_DIRECT);
-  EXPECT_EQ(last.flags, 0x80004010u);
+  EXPECT_EQ(last.flags, INTERNET_FLAG_RELOAD | INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTPS | INTERNET_FLAG_NEED_FILE);
   EXPECT_EQ(last.verb, "GET");
   EXPECT_EQ(last.version, "HTTP/1.1");
   EXPECT_EQ(last.objectName, "/page?q=1");
@@ -55,14 +55,14 @@ TEST_F(HttpAccess, HttpsFlagsAndPort) {
   setInternetTimeouts({1000, 1, 2000});
   const std::string withPort = "https://" + host() + "/x";
   EXPECT_EQ(httpAccess(withPort), "");
-  EXPECT_EQ(lastOpenedRequest().flags, 0x80800010u);
+  EXPECT_EQ(lastOpenedRequest().flags, INTERNET_FLAG_RELOAD | INTERNET_FLAG_SECURE | INTERNET_FLAG_NEED_FILE);
   EXPECT_EQ(lastOpenedRequest().port, server.port());
   // TLS hellos only (WinInet tries the handshake twice), never the request in the clear.
   ASSERT_FALSE(server.requests().empty());
   for (const std::string& seen : server.requests()) EXPECT_EQ(seen[0], '\x16');
 
   EXPECT_EQ(httpAccess("HTTPS://127.0.0.1/x"), "");
-  EXPECT_EQ(lastOpenedRequest().flags, 0x80800010u);
+  EXPECT_EQ(lastOpenedRequest().flags, INTERNET_FLAG_RELOAD | INTERNET_FLAG_SECURE | INTERNET_FLAG_NEED_FILE);
   EXPECT_EQ(lastOpenedRequest().port, 443);
 }
 
