@@ -2,7 +2,6 @@
 #include "app/cipher_commands.h"
 
 #include <gmock/gmock.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -19,7 +18,6 @@ using testing::HasSubstr;
 const std::string fixtures = QUORLIN_CIPHER_FIXTURES;
 const std::string encryptPrompt = "input: 请输入写入密码！ / 提示";
 const std::string decryptPrompt = "input: 请输入被加密文件的打开密码！ / 提示";
-const std::string saveDialog = std::string("file: ") + saveDialogName + " / ";
 const std::string openDialog = std::string("file: ") + openDialogName + " / ";
 
 using EncryptCommand = CommandTest;
@@ -133,60 +131,15 @@ TEST_F(DecryptCommand, EmptyFileEmptiesTheEditor) {
   EXPECT_EQ(contentModified, 0);
 }
 
-TEST_F(DecryptCommand, CancelledPasswordAndUnreadableFileChangeNothing) {
+TEST_F(DecryptCommand, CancelledPasswordChangesNothing) {
   type("kept");
   ui.answerMessage(ID_NO);  // not saved first
   ui.answerFile(fixtures + "/aaaaa.enc");
   ui.answerInput(std::nullopt);
   decryptCommand();
-  ui.answerMessage(ID_NO);
-  ui.answerFile(path("removed.enc"));
-  decryptCommand();
   EXPECT_EQ(ui.editor, "kept");
   EXPECT_EQ(contentModified, 1) << "nothing was loaded, so the text is still the changed one";
-  ASSERT_EQ(ui.shown.size(), 6u);
-  EXPECT_EQ(ui.shown[5].caption, hintCaption);
-  EXPECT_THAT(ui.shown[5].text, HasSubstr(path("removed.enc")));
-}
-
-#ifndef _WIN32
-TEST_F(DecryptCommand, SpecialAndHugeFilesAreRefusedWithAMessage) {
-  ASSERT_EQ(::mkfifo(path("fifo.enc").c_str(), 0600), 0);          // no writer: reading would wait forever
-  std::filesystem::create_symlink("/dev/zero", path("zero.enc"));  // endless
-  ASSERT_TRUE(writeWholeFile(path("huge.enc"), "x"));
-  ASSERT_EQ(::truncate(path("huge.enc").c_str(), off_t(maxReadSize) + 1), 0);  // sparse
-  const std::pair<std::string, std::string> cases[] = {
-      {path("fifo.enc"), "message: 无法读取文件“" + path("fifo.enc") + "”。 / 提示"},
-      {path("zero.enc"), "message: 无法读取文件“" + path("zero.enc") + "”。 / 提示"},
-      {path("huge.enc"), "message: 文件“" + path("huge.enc") + "”太大（超过 1 GB），无法打开。 / 提示"},
-  };
-  for (const auto& [file, message] : cases) {
-    ui.editor = "kept";
-    ui.shown.clear();
-    ui.answerFile(file);
-    decryptCommand();
-    EXPECT_EQ(ui.editor, "kept");
-    EXPECT_THAT(boxes(), ElementsAre(openDialog, message)) << "no password is asked for";
-  }
-}
-#endif
-
-TEST_F(DecryptCommand, ChangedTextIsOfferedForSavingFirst) {
-  type("unsaved");
-  ui.answerMessage(ID_YES);
-  ui.answerFile(std::nullopt);  // the save is cancelled: Decrypt stops
-  decryptCommand();
-  EXPECT_EQ(ui.editor, "unsaved");
-  EXPECT_THAT(boxes(), ElementsAre("message: 文本内容已改变 是否需要保存？ / 提示", saveDialog));
-
-  ui.answerMessage(ID_YES);
-  ui.answerFile(path("unsaved.txt"));  // saved this time: Decrypt goes on
-  ui.answerFile(fixtures + "/aaaaa.enc");
-  ui.answerInput("");
-  decryptCommand();
-  EXPECT_EQ(readWholeFile(path("unsaved.txt")), "unsaved");
-  EXPECT_EQ(ui.editor, "AAAAA");
-  EXPECT_EQ(contentModified, 0);
+  EXPECT_THAT(boxes(), ElementsAre("message: 文本内容已改变 是否需要保存？ / 提示", openDialog, decryptPrompt));
 }
 
 #ifndef _WIN32

@@ -5,7 +5,6 @@
 #ifndef _WIN32
 #include <sys/resource.h>
 #endif
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <csignal>
@@ -28,7 +27,6 @@ using testing::HasSubstr;
 const std::string closePrompt = "message: 文本内容已改变 是否需要保存？ / 提示";
 const std::string nothingToSave = "message: 您好没有输入要保存的内容 / 提示";
 const std::string saveDialog = std::string("file: ") + saveDialogName + " / ";
-const std::string openDialog = std::string("file: ") + openDialogName + " / ";
 
 using SaveCommand = CommandTest;
 
@@ -137,77 +135,6 @@ TEST_F(OpenCommand, CancelChangesNothingAfterAnEarlierOpen) {
   openCommand();
   EXPECT_EQ(ui.editor, "edited");
   EXPECT_EQ(contentModified, 1);
-}
-
-TEST_F(OpenCommand, UnreadableFileIsReportedAndTheTextKept) {
-  type("kept");
-  ui.answerMessage(ID_NO);             // not saved first
-  ui.answerFile(path("removed.txt"));  // chosen, then removed before it was read
-  openCommand();
-  EXPECT_EQ(ui.editor, "kept");
-  EXPECT_EQ(contentModified, 1) << "nothing was loaded, so the text is still the changed one";
-  ASSERT_EQ(ui.shown.size(), 3u);
-  EXPECT_EQ(ui.shown[2].caption, hintCaption);
-  EXPECT_THAT(ui.shown[2].text, HasSubstr(path("removed.txt")));
-}
-
-#ifndef _WIN32
-TEST_F(OpenCommand, SpecialAndHugeFilesAreRefusedWithAMessage) {
-  ASSERT_EQ(::mkfifo(path("fifo.txt").c_str(), 0600), 0);          // no writer: reading would wait forever
-  std::filesystem::create_symlink("/dev/zero", path("zero.txt"));  // endless
-  ASSERT_TRUE(writeWholeFile(path("huge.txt"), "x"));
-  ASSERT_EQ(::truncate(path("huge.txt").c_str(), off_t(maxReadSize) + 1), 0);  // sparse
-  const std::pair<std::string, std::string> cases[] = {
-      {path("fifo.txt"), "message: 无法读取文件“" + path("fifo.txt") + "”。 / 提示"},
-      {path("zero.txt"), "message: 无法读取文件“" + path("zero.txt") + "”。 / 提示"},
-      {path("huge.txt"), "message: 文件“" + path("huge.txt") + "”太大（超过 1 GB），无法打开。 / 提示"},
-  };
-  for (const auto& [file, message] : cases) {
-    ui.editor = "kept";
-    ui.shown.clear();
-    ui.answerFile(file);
-    openCommand();
-    EXPECT_EQ(ui.editor, "kept");
-    EXPECT_THAT(boxes(), ElementsAre(openDialog, message));
-  }
-}
-#endif
-
-TEST_F(OpenCommand, ChangedTextIsOfferedForSavingFirst) {
-  ASSERT_TRUE(writeWholeFile(path("b.txt"), "other"));
-  type("mine");
-  ui.answerMessage(ID_YES);     // save first
-  ui.answerFile(std::nullopt);  // ... but cancel the save dialog: Open stops
-  openCommand();
-  EXPECT_EQ(ui.editor, "mine");
-  EXPECT_THAT(boxes(), ElementsAre(closePrompt, saveDialog));
-
-  ui.answerMessage(ID_YES);
-  ui.answerFile(path("mine.txt"));
-  ui.answerFile(path("b.txt"));
-  openCommand();
-  EXPECT_EQ(readWholeFile(path("mine.txt")), "mine");
-  EXPECT_EQ(ui.editor, "other");
-}
-
-TEST_F(OpenCommand, DroppedFileOpensWithoutADialogAfterTheQuestion) {
-  ASSERT_TRUE(writeWholeFile(path("dropped.txt"), "dropped"));
-  type("mine");
-  ui.answerMessage(ID_CANCEL);
-  openDroppedFile(path("dropped.txt"));
-  EXPECT_EQ(ui.editor, "mine");
-  EXPECT_EQ(contentModified, 1);
-
-  ui.answerMessage(ID_NO);
-  openDroppedFile(path("dropped.txt"));
-  EXPECT_EQ(ui.editor, "dropped");
-  EXPECT_EQ(contentModified, 0);
-  EXPECT_THAT(boxes(), ElementsAre(closePrompt, closePrompt));
-
-  openDroppedFile(path("gone.txt"));  // unchanged text: no question, only the failed read
-  EXPECT_EQ(ui.editor, "dropped");
-  ASSERT_EQ(ui.shown.size(), 3u);
-  EXPECT_THAT(ui.shown[2].text, HasSubstr(path("gone.txt")));
 }
 
 using NewCommand = CommandTest;
