@@ -36,7 +36,7 @@ ScriptedRuntime::~ScriptedRuntime() {
 }
 
 void ScriptedRuntime::answerMessage(int result) { messageAnswers_.push_back(result); }
-void ScriptedRuntime::answerInput(std::optional<std::string> entry) { inputAnswers_.push_back(std::move(entry)); }
+void ScriptedRuntime::answerInput(std::optional<std::string> keys) { inputAnswers_.push_back(std::move(keys)); }
 void ScriptedRuntime::answerFile(std::optional<std::string> path) { fileAnswers_.push_back(std::move(path)); }
 
 int ScriptedRuntime::messageBox(const std::string& text, int buttons, const std::string& caption) {
@@ -56,7 +56,10 @@ bool ScriptedRuntime::inputBox(const std::string& prompt, const std::string& cap
     return false;
   }
   if (!answer) return false;
-  value = entryToInteger(*answer);
+  std::string entry = initial;
+  for (const char key : *answer)
+    if (mode != INPUT_INTEGER || (key >= '0' && key <= '9') || key == '-') entry += key;
+  value = entryToInteger(entry);
   return true;
 }
 
@@ -103,7 +106,24 @@ void ScriptedRuntime::openUrl(const std::string& url) { openedUrls.push_back(url
 void ScriptedRuntime::endProgram(int code) { endedWith = code; }
 
 void ScriptedRuntime::runInBackground(std::function<std::string()> work, std::function<void(std::string)> done) {
-  done(resultOf(work));
+  backgroundResults_.push_back(
+      [done = std::move(done), result = resultOf(work)]() mutable { done(std::move(result)); });
+}
+
+void ScriptedRuntime::deliverBackgroundResults() {
+  while (!backgroundResults_.empty()) {
+    const std::function<void()> deliver = std::move(backgroundResults_.front());
+    backgroundResults_.erase(backgroundResults_.begin());
+    deliver();
+  }
+}
+
+void ScriptedRuntime::tickTimers() {
+  std::vector<std::string> running;
+  for (const auto& [timer, period] : timerPeriods)
+    if (period > 0) running.push_back(timer);
+  for (const std::string& timer : running)
+    if (onTimer) onTimer(timer);
 }
 
 void ScriptedRuntime::fatalError(const std::string& message) {

@@ -1,9 +1,10 @@
 #pragma once
 // A runtime for tests: no display. The test queues what the user will do (the button of each message
-// box, the entry of each input box, the file chosen in each dialog or a cancel), and the runtime records
-// every box, prompt and dialog shown. A box that finds no queued answer, and an answer left unused when
-// the runtime is destroyed, fail the running test; a message box with only OK needs none. Files are
-// real: the commands read and write them through the disk functions.
+// box, the keys typed into each input box, the file chosen in each dialog or a cancel), and the runtime
+// records every box, prompt and dialog shown. A box that finds no queued answer, and an answer left
+// unused when the runtime is destroyed, fail the running test; a message box with only OK needs none.
+// Files are real: the commands read and write them through the disk functions. Time passes only when
+// the test says so: background results and timer ticks arrive when it delivers them.
 #include <functional>
 #include <map>
 #include <optional>
@@ -25,12 +26,20 @@ class ScriptedRuntime : public Runtime {
   ScriptedRuntime();
   ~ScriptedRuntime() override;
 
-  void answerMessage(int result);
-  void answerInput(std::optional<std::string> entry);  // nullopt: Cancel
-  void answerFile(std::optional<std::string> path);    // nullopt: Cancel
+  void answerMessage(int result);  // closing the box is its Cancel
+  // Keys typed after the entry's initial text; the integer mode drops those other than digits and "-".
+  void answerInput(std::optional<std::string> keys);  // nullopt: Cancel
+  void answerFile(std::optional<std::string> path);   // nullopt: Cancel
+
+  // As the window's thread does when it runs its events again: runs done for each background work
+  // started so far, in order (and for work that a done starts).
+  void deliverBackgroundResults();
+  // Every running timer ticks once.
+  void tickTimers();
 
   // Event bindings the commands' window would have.
   std::function<void()> onTextChanged;
+  std::function<void(const std::string& timer)> onTimer;
 
   std::vector<Shown> shown;
   std::string editor;
@@ -67,5 +76,6 @@ class ScriptedRuntime : public Runtime {
   std::vector<int> messageAnswers_;
   std::vector<std::optional<std::string>> inputAnswers_;
   std::vector<std::optional<std::string>> fileAnswers_;
+  std::vector<std::function<void()>> backgroundResults_;
   Runtime* previous_;
 };

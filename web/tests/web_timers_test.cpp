@@ -39,6 +39,7 @@ TEST_F(WebTimers, NewerVersionIsAnnouncedOnceAndItsDownloadOpened) {
     ui.timerPeriods[versionClockName] = 3000;
     server.reply("/bb.txt", {httpResponse("200 OK", c.served)});
     checkForUpdate();
+    ui.deliverBackgroundResults();
     EXPECT_EQ(ui.timerPeriods[versionClockName], 0) << "the check runs once";
     EXPECT_EQ(currentVersion, programVersion);
     EXPECT_EQ(remoteVersion, c.served);
@@ -82,6 +83,7 @@ TEST_F(WebTimers, OnlineCountIsShownInTheMenuItem) {
     SCOPED_TRACE(c.name);
     server.reply("/renshutongji.php", {c.response});
     refreshOnlineCount();
+    ui.deliverBackgroundResults();
     EXPECT_EQ(ui.menuCaptions[onlineCountItemName], c.caption);
   }
   EXPECT_EQ(requestLine(server.requests().at(0)), "GET /renshutongji.php HTTP/1.1");
@@ -99,6 +101,7 @@ TEST_F(WebTimers, AnswersOverTheSizeLimitCountAsNone) {
     ui.openedUrls.clear();
     checkForUpdate();
     refreshOnlineCount();
+    ui.deliverBackgroundResults();
     EXPECT_EQ(remoteVersion.size(), taken ? size : 0u);  // sizes: a megabyte does not print well
     EXPECT_EQ(ui.openedUrls.size(), taken ? 1u : 0u);
     EXPECT_EQ(ui.menuCaptions[onlineCountItemName], taken ? "在线人数：37" : "在线人数：");
@@ -117,6 +120,7 @@ TEST_F(WebTimers, NothingShownWhenNoServerAnswers) {
   updateSiteHost = "127.0.0.1:" + std::to_string(port);
   checkForUpdate();
   refreshOnlineCount();
+  ui.deliverBackgroundResults();
   EXPECT_TRUE(ui.shown.empty());
   EXPECT_EQ(ui.menuCaptions[onlineCountItemName], "在线人数：");
 }

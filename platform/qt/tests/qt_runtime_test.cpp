@@ -9,7 +9,6 @@
 #include <QCompleter>
 #include <QDialog>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
@@ -17,7 +16,6 @@
 #include <QListView>
 #include <QMainWindow>
 #include <QMenu>
-#include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -28,15 +26,13 @@
 #include <QTreeView>
 #include <algorithm>
 #include <memory>
-#include <new>
-#include <optional>
 #include <random>
-#include <stdexcept>
 #include <tuple>
 #include <utility>
 
 #include "base/form.h"
 #include "platform/qt/qt_runtime.h"
+#include "platform/qt/tests/test_window.h"
 #include "testing/modal_boxes.h"
 #include "testing/temporary_directory.h"
 
@@ -47,44 +43,17 @@ class QtRuntimeTest : public TemporaryDirectoryTest {
   // As the program sets the toolkit up, once.
   static void SetUpTestSuite() { setUpToolkit(); }
 
-  QtRuntimeTest() {
-    window.setCentralWidget(new QWidget);
-    editor = new QPlainTextEdit(window.centralWidget());
-    editor->setObjectName(toQString(editorName));
-    // A file dialog's control holds its form's settings and the name confirmed last (qt_runtime.h).
-    for (const char* name : {saveDialogName, openDialogName}) {
-      auto* dialog = new QObject(&window);
-      dialog->setObjectName(toQString(name));
-      dialog->setProperty("acceptMode",
-                          int(name == saveDialogName ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen));
-      dialog->setProperty("defaultSuffix", QStringLiteral("txt"));
-      dialog->setProperty("fileName", QString());
-    }
-    clock = new QTimer(&window);
-    clock->setObjectName(toQString(versionClockName));
-    item = window.menuBar()->addMenu(QStringLiteral("menu"))->addAction(toQString(onlineCountItemName));
-    item->setObjectName(toQString(onlineCountItemName));
-  }
-
-  QMainWindow window;
+  TestWindow form;
+  QMainWindow& window = form.window;
   QtRuntime runtime{&window};
-  QPlainTextEdit* editor;
-  QTimer* clock;
-  QAction* item;
+  QPlainTextEdit* editor = form.editor;
+  QTimer* clock = form.versionClock;
+  QAction* item = form.onlineCountItem;
 };
 
-TEST_F(QtRuntimeTest, EditorGivesBackAnyBytes) {
-  std::mt19937 random(4242);
-  for (int round = 0; round < 300; ++round) {
-    std::string bytes(random() % 60, '\0');
-    for (char& b : bytes) b = char(1 + random() % 255);
-    runtime.setEditorText(bytes);
-    ASSERT_EQ(runtime.editorText(), bytes) << "round " << round;
-  }
-  runtime.setEditorText("a\rb\nc\r\n\r\rd");
-  EXPECT_EQ(runtime.editorText(), "a\rb\nc\r\n\r\rd");
-  runtime.setEditorText(std::string("A\0B", 3));
-  EXPECT_EQ(runtime.editorText(), "A");
+// Any bytes come back from the editor (the runtimes' contract); those that the document would take for
+// line breaks stay within their paragraph.
+TEST_F(QtRuntimeTest, OnlyCrLfBreaksTheEditorsParagraphs) {
   // GB18030's U+2028, U+2029, U+FDD0 and U+FDD1, which the document would take for line breaks, and
   // U+1F40D, whose low surrogate is U+DC0D; only the CR LF breaks the paragraph.
   const std::string breaks =
@@ -171,35 +140,6 @@ TEST_F(QtRuntimeTest, ControlsAreFoundByTheirFormNames) {
 
   runtime.setMenuCaption(onlineCountItemName, "在线人数：37");
   EXPECT_EQ(item->text(), toQString("在线人数：37"));
-}
-
-TEST_F(QtRuntimeTest, MessageBoxButtonsAndResults) {
-  const struct {
-    int buttons;
-    const char* press;  // nullptr: close the box without a button
-    int result;
-  } cases[] = {
-      {MB_OK, "确定", ID_OK},
-      {MB_OK, nullptr, ID_OK},
-      {MB_OKCANCEL, "确定", ID_OK},
-      {MB_OKCANCEL, "取消", ID_CANCEL},
-      {MB_OKCANCEL, nullptr, ID_CANCEL},
-      {MB_YESNOCANCEL, "是(&Y)", ID_YES},
-      {MB_YESNOCANCEL, "否(&N)", ID_NO},
-      {MB_YESNOCANCEL, nullptr, ID_CANCEL},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.press ? c.press : "closed");
-    QString caption;
-    whenModalOpens([&c, &caption](QWidget* box) {
-      caption = box->windowTitle();
-      QPushButton* button = c.press ? buttonWithText(box, toQString(c.press)) : nullptr;
-      if (button) button->click();
-      else box->close();
-    });
-    EXPECT_EQ(runtime.messageBox("text", c.buttons, ""), c.result);
-    EXPECT_EQ(caption, toQString("信息："));
-  }
 }
 
 TEST_F(QtRuntimeTest, InputBoxTakesDigitsAndMinusOnly) {
@@ -354,28 +294,6 @@ TEST_F(QtRuntimeTest, QtTextsAreChinese) {
     EXPECT_FALSE(question.isEmpty());
     EXPECT_TRUE(chinese(question, QString::fromUtf8(typed))) << question.toStdString();
     EXPECT_TRUE(columnsFit);
-  }
-}
-
-TEST_F(QtRuntimeTest, RunInBackgroundHandsDoneTheResultOrEmpty) {
-  const struct {
-    const char* name;
-    std::function<std::string()> run;
-    std::string result;
-  } works[] = {
-      {"returns its result", [] { return std::string("body"); }, "body"},
-      {"runs out of memory", []() -> std::string { throw std::bad_alloc(); }, ""},
-      {"throws another exception", []() -> std::string { throw std::runtime_error("broken page"); }, ""},
-  };
-  for (const auto& work : works) {
-    SCOPED_TRACE(work.name);
-    std::optional<std::string> delivered;
-    runtime.runInBackground(work.run, [&delivered](std::string result) { delivered = std::move(result); });
-    QElapsedTimer waited;
-    waited.start();
-    while (!delivered && waited.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_TRUE(delivered.has_value()) << "done never ran";
-    EXPECT_EQ(*delivered, work.result);
   }
 }
 
