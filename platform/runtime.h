@@ -62,8 +62,9 @@ class Runtime {
   // Shows the fault and ends the process with exit code -1 at once, without the exit routine.
   virtual void fatalError(const std::string& message) = 0;
 
-  // Runs work off the GUI thread and then done(result) on the GUI thread. The window stays responsive
-  // while work runs. Work that throws (running out of memory included) gives done the empty result.
+  // Runs work off the GUI thread and then done(result) on the GUI thread, as a later event (never
+  // before runInBackground returns). The window stays responsive while work runs. Work that throws
+  // (running out of memory included) gives done the empty result.
   virtual void runInBackground(std::function<std::string()> work, std::function<void(std::string)> done) = 0;
 };
 

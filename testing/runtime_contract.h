@@ -96,10 +96,13 @@ TYPED_TEST_P(RuntimeContract, InputBoxReadsWhatTheModeLetsThroughAndCancelKeepsT
     int mode;
     int32_t value;
   } cases[] = {
-      {"", "12a b-3x", INPUT_INTEGER, 12}, {"", "a1-2b3 x", INPUT_INTEGER, 1},
-      {"", "-12x3", INPUT_INTEGER, -123},  {"", "4294967297", INPUT_INTEGER, 1},  // modulo 2^32
-      {"", "abc", INPUT_INTEGER, 0},       {"", " 12ab", 0, 12},  // without the integer mode every key passes
-      {"7", "", INPUT_INTEGER, 7},                                // the entry starts with the text offered
+      {"", "12a b-3x", INPUT_INTEGER, 12},   // the entry "12-3"
+      {"", "a1-2b3 x", INPUT_INTEGER, 1},    // "1-23"
+      {"", "-12x3", INPUT_INTEGER, -123},    // "-123"
+      {"", "4294967297", INPUT_INTEGER, 1},  // modulo 2^32
+      {"", "abc", INPUT_INTEGER, 0},         // empty
+      {"", " 12ab", 0, 12},                  // without the integer mode every key passes
+      {"7", "", INPUT_INTEGER, 7},           // the entry starts with the text offered
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "typed \"" << c.keys << "\" after \"" << c.initial << "\"");
@@ -187,6 +190,7 @@ TYPED_TEST_P(RuntimeContract, TimersTickUntilStopped) {
   driver.waitFor([] { return false; }, 200);
   EXPECT_EQ(driver.ticks(versionClockName), version);
   EXPECT_EQ(driver.ticks(onlineCountClockName), online);
+  EXPECT_EQ(driver.ticks("no such timer"), 0);
 }
 
 // done gets work's result, or the empty text when work throws, on the window's thread and only once
@@ -221,7 +225,7 @@ TYPED_TEST_P(RuntimeContract, BackgroundWorkHandsDoneItsResultOrEmptyLater) {
   }
 }
 
-// A link goes to the desktop's handler for its scheme, and openUrl does not wait for it.
+// A link goes to the desktop's handler for its scheme.
 TYPED_TEST_P(RuntimeContract, OpenUrlHandsTheLinkToTheDesktop) {
   const std::string link = "quorlin-test:message/?uin=800012345";
   this->runtime.openUrl(link);

@@ -94,6 +94,7 @@ void ScriptedRuntime::setEditorText(std::string text) {
 }
 
 void ScriptedRuntime::setTimerPeriod(const std::string& timer, int milliseconds) {
+  if (timer != versionClockName && timer != onlineCountClockName) return;  // the form has no such timer
   timerPeriods[timer] = milliseconds < 0 ? 0 : milliseconds;
 }
 
