@@ -79,7 +79,7 @@ TEST(Sealed, ArmourIsStrictPemOfTheBinaryFile) {
   std::string longLine = file;
   longLine.erase(body + 64, 1);  // two lines joined
   std::string padded = file;
-  padded.insert(body + 64, "=");
+  padded.insert(body + 64, 1, '=');
   std::string late = file;
   late[late.size() - 40] = '!';
   // Broken armour before the header's end breaks the header; after it, the payload.
