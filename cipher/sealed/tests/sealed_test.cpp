@@ -64,6 +64,17 @@ TEST(Sealed, WritesTheWorkFactorAskedAndRefusesWhatCannotSeal) {
   EXPECT_EQ(file.substr(file.find('\n', 22) - 2, 3), " 3\n");
 }
 
+TEST(Sealed, ArmourRoundTripsWhereverItsLastLineEnds) {
+  // 48 sizes in a row: the file's last base64 group lands on every place of a line, padded or not.
+  for (size_t size = 100; size < 148; ++size) {
+    const std::string plain = randomBytes(size, static_cast<unsigned>(size));
+    std::string file, back;
+    ASSERT_EQ(sealBytes(plain, "p", file, 1, true), SealStatus::done);
+    EXPECT_EQ(unsealBytes(file, "p", back), SealStatus::done) << size;
+    EXPECT_EQ(back, plain);
+  }
+}
+
 TEST(Sealed, ArmourIsStrictPemOfTheBinaryFile) {
   std::string file;
   ASSERT_EQ(sealBytes(randomBytes(1000, 3), "p", file, 2, true), SealStatus::done);
