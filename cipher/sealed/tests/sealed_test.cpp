@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "cipher/sealed/sealed.h"
 #include "cipher/sealed/sealed_stream.h"
@@ -51,6 +53,22 @@ TEST(Sealed, EachFileHasItsOwnKeySaltAndNonce) {
   EXPECT_NE(first.substr(0, first.find('\n', 25)), second.substr(0, second.find('\n', 25)));  // the salt
   EXPECT_NE(first.substr(end, 16), second.substr(end, 16));                                   // the nonce
   EXPECT_NE(first.substr(end + 16), second.substr(end + 16));
+}
+
+TEST(Sealed, PassphrasesOfAnySizeAndManyStreamsAtOnce) {
+  // More secret bytes than the secure memory pool holds.
+  const std::string passphrase = randomBytes(1 << 20, 4);
+  std::string file, back;
+  ASSERT_EQ(sealBytes("text", passphrase, file, 1), SealStatus::done);
+  EXPECT_EQ(unsealBytes(file, passphrase, back), SealStatus::done);
+  EXPECT_EQ(back, "text");
+  std::vector<std::unique_ptr<Unsealer>> streams;
+  for (int i = 0; i < 200; ++i) {
+    streams.push_back(std::make_unique<Unsealer>(passphrase));
+    std::string plain;
+    EXPECT_EQ(streams.back()->write(file, plain), SealStatus::done);
+    EXPECT_TRUE(streams.back()->headerOpened());
+  }
 }
 
 TEST(Sealed, WritesTheWorkFactorAskedAndRefusesWhatCannotSeal) {
