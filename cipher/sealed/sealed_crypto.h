@@ -32,7 +32,7 @@ void initCrypto();
 class Secret {
  public:
   explicit Secret(size_t size);
-  Secret(std::string_view bytes);
+  explicit Secret(std::string_view bytes);
   ~Secret();
   Secret(const Secret&) = delete;
   Secret& operator=(const Secret&) = delete;
