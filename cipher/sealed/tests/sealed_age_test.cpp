@@ -71,3 +71,18 @@ TEST_F(SealedAge, WeOpenWhatAgeSeals) {
     EXPECT_TRUE(back == plain);
   }
 }
+
+TEST_F(SealedAge, AFileForAKeyIsNotAPassphraseFile) {
+  writeBytes(path("plain"), "text");
+  const std::string key = path("key"), file = path("keyed.age");
+  ASSERT_EQ(
+      std::system(("age-keygen -o '" + key + "' 2>/dev/null && age -e -i '" + key + "' -o '" + file + "' '" +
+                   path("plain") + "' && age -a -e -i '" + key + "' -o '" + file + ".asc' '" + path("plain") + "'")
+                      .c_str()),
+      0);
+  for (const std::string& name : {file, file + ".asc"}) {
+    std::string plain = "untouched";
+    EXPECT_EQ(unsealBytes(readBytes(name), "any", plain), SealStatus::notPassphraseFile) << name;
+    EXPECT_EQ(plain, "untouched");
+  }
+}
