@@ -145,21 +145,23 @@ TEST(Sealed, KnowsSealedFilesByTheirFirstLine) {
 
 TEST(SealedStream, TheSameFileWhateverThePieces) {
   // Enough for several batches on every core, so that chunks are opened in parallel.
-  const std::string plain = randomBytes(9 * 1024 * 1024 + 7, 5);
-  Sealer sealer;
-  std::string file;
-  ASSERT_EQ(sealer.start("pieces", file, 2), SealStatus::done);
-  for (size_t at = 0, piece = 1; at < plain.size(); at += piece, piece = piece * 3 % 300007 + 1)
-    sealer.write(std::string_view(plain).substr(at, piece), file);
-  sealer.finish(file);
-  for (size_t piece : {size_t{1} << 30, size_t{65552}, size_t{100003}}) {
-    std::string back;
-    EXPECT_EQ(unsealInPieces(file, "pieces", piece, back), SealStatus::done);
-    EXPECT_TRUE(back == plain) << piece;
+  const std::string plain = randomBytes(5 * 1024 * 1024 + 7, 5);
+  for (bool armor : {false, true}) {
+    Sealer sealer;
+    std::string file;
+    ASSERT_EQ(sealer.start("pieces", file, 2, armor), SealStatus::done);
+    for (size_t at = 0, piece = 1; at < plain.size(); at += piece, piece = piece * 3 % 300007 + 1)
+      sealer.write(std::string_view(plain).substr(at, piece), file);
+    sealer.finish(file);
+    for (size_t piece : {size_t{1} << 30, size_t{65552}, size_t{100003}}) {
+      std::string back;
+      EXPECT_EQ(unsealInPieces(file, "pieces", piece, back), SealStatus::done);
+      EXPECT_TRUE(back == plain) << piece << armor;
+    }
+    std::string slow;
+    EXPECT_EQ(unsealInPieces(file.substr(0, 3000), "pieces", 1, slow), SealStatus::payloadDamaged);
+    EXPECT_TRUE(std::string_view(plain).starts_with(slow));
   }
-  std::string slow;
-  EXPECT_EQ(unsealInPieces(file.substr(0, 3000), "pieces", 1, slow), SealStatus::payloadDamaged);
-  EXPECT_TRUE(std::string_view(plain).starts_with(slow));
 }
 
 TEST(SealedStream, TellsAboutTheHeaderBeforeAnyPayload) {
