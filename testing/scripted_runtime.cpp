@@ -32,6 +32,7 @@ ScriptedRuntime::~ScriptedRuntime() {
   EXPECT_TRUE(messageAnswers_.empty()) << messageAnswers_.size() << " message box answer(s) left unused";
   EXPECT_TRUE(inputAnswers_.empty()) << inputAnswers_.size() << " input box answer(s) left unused";
   EXPECT_TRUE(fileAnswers_.empty()) << fileAnswers_.size() << " file dialog answer(s) left unused";
+  EXPECT_TRUE(heldWork_.empty()) << heldWork_.size() << " background work(s) never finished";
 }
 
 void ScriptedRuntime::answerMessage(int result) { messageAnswers_.push_back(result); }
@@ -46,16 +47,26 @@ int ScriptedRuntime::messageBox(const std::string& text, int buttons, const std:
   return answer;
 }
 
+std::optional<std::string> ScriptedRuntime::nextInput(const std::string& prompt, const std::string& caption, int mode) {
+  shown.push_back({"input", prompt, caption, mode, {}});
+  std::optional<std::string> answer;
+  if (!takeFirst(inputAnswers_, answer)) ADD_FAILURE() << "input box without a queued answer: " << prompt;
+  return answer;
+}
+
 bool ScriptedRuntime::inputBox(const std::string& prompt, const std::string& caption, const std::string& initial,
                                int32_t& value, int mode) {
-  shown.push_back({"input", prompt, caption, mode, initial});
-  std::optional<std::string> answer;
-  if (!takeFirst(inputAnswers_, answer)) {
-    ADD_FAILURE() << "input box without a queued answer: " << prompt;
-    return false;
-  }
+  const std::optional<std::string> answer = nextInput(prompt, caption, mode);
+  shown.back().offered = initial;
   if (!answer) return false;
   value = entryToInteger(*answer);
+  return true;
+}
+
+bool ScriptedRuntime::inputText(const std::string& prompt, const std::string& caption, std::string& text, int mode) {
+  const std::optional<std::string> answer = nextInput(prompt, caption, mode);
+  if (!answer) return false;
+  text = *answer;
   return true;
 }
 
@@ -68,7 +79,8 @@ bool ScriptedRuntime::showFileDialog(const std::string& dialog) {
   }
   if (!answer) return false;
   // The dialogs append their default extension to a name typed without one.
-  fileNames[dialog] = hasExtension(*answer) ? *answer : *answer + ".txt";
+  const char* extension = dialog == sealedSaveDialogName ? ".age" : ".txt";
+  fileNames[dialog] = hasExtension(*answer) ? *answer : *answer + extension;
   return true;
 }
 
@@ -102,8 +114,17 @@ void ScriptedRuntime::openUrl(const std::string& url) { openedUrls.push_back(url
 void ScriptedRuntime::endProgram(int code) { endedWith = code; }
 
 void ScriptedRuntime::runInBackground(std::function<std::string()> work, std::function<void(std::string)> done) {
-  done(resultOf(work));
+  if (holdBackgroundWork) heldWork_.emplace_back(std::move(work), std::move(done));
+  else done(resultOf(work));
 }
+
+void ScriptedRuntime::finishHeldWork() {
+  auto held = std::move(heldWork_);
+  heldWork_.clear();
+  for (auto& [work, done] : held) done(resultOf(work));
+}
+
+void ScriptedRuntime::setBusy(bool isBusy) { busy = isBusy; }
 
 void ScriptedRuntime::fatalError(const std::string& message) {
   fatal = message;

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/runtime.h"
@@ -26,7 +27,7 @@ class ScriptedRuntime : public Runtime {
   ~ScriptedRuntime() override;
 
   void answerMessage(int result);
-  void answerInput(std::optional<std::string> entry);  // nullopt: Cancel
+  void answerInput(std::optional<std::string> entry);  // nullopt: Cancel, for inputBox and inputText alike
   void answerFile(std::optional<std::string> path);    // nullopt: Cancel
 
   // Event bindings the commands' window would have.
@@ -44,10 +45,16 @@ class ScriptedRuntime : public Runtime {
   std::map<std::string, std::string> menuCaptions;
   std::vector<std::string> openedUrls;
   std::optional<int> endedWith;
+  bool busy = false;
+  // Background work runs at once, unless holdBackgroundWork is set: then it waits until the test calls
+  // finishHeldWork, as it would while the window goes on taking events.
+  bool holdBackgroundWork = false;
+  void finishHeldWork();
 
   int messageBox(const std::string& text, int buttons, const std::string& caption) override;
   bool inputBox(const std::string& prompt, const std::string& caption, const std::string& initial, int32_t& value,
                 int mode) override;
+  bool inputText(const std::string& prompt, const std::string& caption, std::string& text, int mode) override;
   bool showFileDialog(const std::string& dialog) override;
   std::string dialogFileName(const std::string& dialog) override;
   int clientWidth() override;
@@ -62,10 +69,13 @@ class ScriptedRuntime : public Runtime {
   // Records the message and fails the test instead of ending the process.
   void fatalError(const std::string& message) override;
   void runInBackground(std::function<std::string()> work, std::function<void(std::string)> done) override;
+  void setBusy(bool busy) override;
 
  private:
+  std::optional<std::string> nextInput(const std::string& prompt, const std::string& caption, int mode);
   std::vector<int> messageAnswers_;
   std::vector<std::optional<std::string>> inputAnswers_;
   std::vector<std::optional<std::string>> fileAnswers_;
+  std::vector<std::pair<std::function<std::string()>, std::function<void(std::string)>>> heldWork_;
   Runtime* previous_;
 };

@@ -28,6 +28,7 @@ class QtRuntime : public Runtime {
   int messageBox(const std::string& text, int buttons, const std::string& caption) override;
   bool inputBox(const std::string& prompt, const std::string& caption, const std::string& initial, int32_t& value,
                 int mode) override;
+  bool inputText(const std::string& prompt, const std::string& caption, std::string& text, int mode) override;
   bool showFileDialog(const std::string& dialog) override;
   std::string dialogFileName(const std::string& dialog) override;
   int clientWidth() override;
@@ -41,6 +42,7 @@ class QtRuntime : public Runtime {
   void endProgram(int code) override;
   void fatalError(const std::string& message) override;
   void runInBackground(std::function<std::string()> work, std::function<void(std::string)> done) override;
+  void setBusy(bool busy) override;
 
  private:
   struct Worker {
@@ -55,6 +57,7 @@ class QtRuntime : public Runtime {
   // What the editor's line break stands for: LF in a text whose lines end in LF alone.
   LineBreak editorLineBreak_ = LineBreak::crLf;
   std::vector<Worker> workers_;
+  bool busy_ = false;
 };
 
 // Sets the toolkit up for the program once its QApplication exists: Qt's own texts in Chinese and a
