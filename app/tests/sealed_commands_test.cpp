@@ -2,6 +2,7 @@
 // here are GBK bytes, like the program's; passphrases reach the sealed format as UTF-8.
 #include <gmock/gmock.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 
@@ -70,6 +71,23 @@ TEST_F(SealCommand, SealsTheTextUnderTheUtf8PassphraseIntoAnAgeFile) {
   EXPECT_FALSE(ui.busy);
   EXPECT_FALSE(commandRunning);
 }
+
+#ifndef _WIN32
+// The age tool opens what the window seals, with the passphrase typed on its terminal: a pseudo-terminal
+// from script(1), since age reads a passphrase from nowhere else.
+TEST_F(SealCommand, AgeOpensTheFileWithTheSamePassphrase) {
+  type(text);
+  ui.answerInput(passphrase);
+  ui.answerInput(passphrase);
+  ui.answerFile(path("notes.age"));
+  sealCommand();
+  writeBytes(path("typed"), passphraseUtf8 + "\n");
+  const std::string age = "script -q -E never -ec 'age -d -o " + path("opened") + " " + path("notes.age") +
+                          "' /dev/null < " + path("typed") + " > /dev/null";
+  ASSERT_EQ(std::system(age.c_str()), 0);
+  EXPECT_EQ(readBytes(path("opened")), text);
+}
+#endif
 
 TEST_F(SealCommand, EmptyEditorOnlySaysSo) {
   sealCommand();
