@@ -185,22 +185,48 @@ TEST_F(MainWindowWin32Test, EscWithChangesAsksAndCancelKeepsTheWindow) {
   EXPECT_FALSE(IsWindow(form.window));
 }
 
-// A passphrase typed into the masked box, confirmed; then the next box's answer, if any.
-std::function<void(HWND)> enterPassphrase(const std::wstring& passphrase, std::function<void(HWND)> next = {}) {
-  return [passphrase, next](HWND box) {
+// Answers boxes that open one after another, each with its own answer in turn. A thread timer looks at
+// the active window on each tick: once the box answered last has gone, a new active window other than
+// the main window (which becomes active again between two boxes) takes the next answer.
+std::vector<std::function<void(HWND)>> answersInTurn;
+HWND mainWindowInTest = nullptr;
+HWND answeredLast = nullptr;
+
+void CALLBACK answerTheActiveBox(HWND, UINT, UINT_PTR timer, DWORD) {
+  if (answersInTurn.empty()) {
+    KillTimer(nullptr, timer);
+    return;
+  }
+  if (answeredLast && IsWindow(answeredLast)) return;
+  HWND active = GetActiveWindow();
+  if (!active || active == mainWindowInTest || !IsWindowVisible(active)) return;
+  answeredLast = active;
+  const auto answer = std::move(answersInTurn.front());
+  answersInTurn.erase(answersInTurn.begin());
+  answer(active);
+}
+
+void answerInTurn(HWND mainWindow, std::vector<std::function<void(HWND)>> answers) {
+  answersInTurn = std::move(answers);
+  mainWindowInTest = mainWindow;
+  answeredLast = nullptr;
+  SetTimer(nullptr, 0, 20, answerTheActiveBox);
+}
+
+// A passphrase typed into the masked box, confirmed.
+std::function<void(HWND)> enterPassphrase(const std::wstring& passphrase) {
+  return [passphrase](HWND box) {
     SetWindowTextW(FindWindowExW(box, nullptr, L"Edit", nullptr), passphrase.c_str());
     pressButton(box, IDOK);
-    if (next) whenBoxOpens(next);
   };
 }
 
-// A name typed into a file dialog and confirmed; then the next box's answer, if any.
-std::function<void(HWND)> chooseFile(const std::wstring& name, std::function<void(HWND)> next = {}) {
-  return [name, next](HWND box) {
+// A name typed into a file dialog and confirmed.
+std::function<void(HWND)> chooseFile(const std::wstring& name) {
+  return [name](HWND box) {
     for (int field : {0x47C, 0x480})  // the name's combo box or edit field
       if (GetDlgItem(box, field)) SetDlgItemTextW(box, field, name.c_str());
     pressButton(box, IDOK);
-    if (next) whenBoxOpens(next);
   };
 }
 
@@ -216,12 +242,14 @@ TEST_F(MainWindowWin32Test, SealedFileThroughTheMenuWhileTheWindowWaits) {
   const std::wstring passphrase = L"pass 口令";
   HMENU advanced = GetSubMenu(GetMenu(form.window), 2);
 
-  whenBoxOpens(enterPassphrase(passphrase, enterPassphrase(passphrase, chooseFile((folder / L"笔记").wstring()))));
+  answerInTurn(form.window,
+               {enterPassphrase(passphrase), enterPassphrase(passphrase), chooseFile((folder / L"笔记").wstring())});
   SendMessageW(form.window, WM_COMMAND, GetMenuItemID(advanced, 2), 0);  // 安全加密
   EXPECT_FALSE(IsWindowEnabled(form.window)) << "the window waits for the work";
   SendMessageW(form.window, WM_CLOSE, 0, 0);
   EXPECT_TRUE(IsWindow(form.window)) << "and stays open";
   EXPECT_TRUE(pumpUntil([this] { return IsWindowEnabled(form.window) != FALSE; }));
+  EXPECT_TRUE(answersInTurn.empty());
   EXPECT_EQ(contentModified, 0);
   const std::string file = wideToGbk((folder / L"笔记.age").wstring());
   std::string plain;
@@ -231,7 +259,7 @@ TEST_F(MainWindowWin32Test, SealedFileThroughTheMenuWhileTheWindowWaits) {
 
   backend->setEditorText("other");
   contentModified = 0;
-  whenBoxOpens(chooseFile(gbkToWide(file), enterPassphrase(passphrase)));
+  answerInTurn(form.window, {chooseFile(gbkToWide(file)), enterPassphrase(passphrase)});
   SendMessageW(form.window, WM_COMMAND, GetMenuItemID(advanced, 1), 0);  // 解密
   EXPECT_TRUE(pumpUntil([this] { return IsWindowEnabled(form.window) != FALSE; }));
   EXPECT_EQ(backend->editorText(), text);
