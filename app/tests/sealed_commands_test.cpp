@@ -187,6 +187,14 @@ TEST_F(DecryptSealedFile, AsksForThePassphraseOnceAndShowsTheText) {
   decryptCommand();
   EXPECT_EQ(ui.editor, "");
   EXPECT_EQ(contentModified, 0);
+
+  std::string armored;
+  ASSERT_EQ(sealBytes(text, passphraseUtf8, armored, 10, true), SealStatus::done);
+  writeBytes(path("armored.age"), armored);
+  ui.answerFile(path("armored.age"));
+  ui.answerInput(passphrase);
+  decryptCommand();
+  EXPECT_EQ(ui.editor, text) << "an armoured file is sealed too";
 }
 
 TEST_F(DecryptSealedFile, FailuresSaySoAndChangeNothing) {
