@@ -73,20 +73,21 @@ void ChunkPool::work(int thread) {
 }
 
 void Batches::write(std::string_view bytes, const std::function<void(std::string_view)>& batch) {
-  while (!bytes.empty()) {
-    if (pending_.size() == batchSize_) {
-      batch(pending_);
-      pending_.clear();
-    }
-    if (pending_.empty() && bytes.size() > batchSize_) {
-      batch(bytes.substr(0, batchSize_));
-      bytes.remove_prefix(batchSize_);
-      continue;
-    }
-    const size_t take = std::min(batchSize_ - pending_.size(), bytes.size());
+  if (bytes.empty()) return;
+  if (!pending_.empty()) {
+    const size_t take = std::min(chunkSize_ - pending_.size(), bytes.size());
     pending_.append(bytes.substr(0, take));
     bytes.remove_prefix(take);
+    if (bytes.empty()) return;
+    batch(pending_);
+    pending_.clear();
   }
+  while (bytes.size() > chunkSize_) {
+    const size_t size = std::min((bytes.size() - 1) / chunkSize_, maxChunks_) * chunkSize_;
+    batch(bytes.substr(0, size));
+    bytes.remove_prefix(size);
+  }
+  pending_.assign(bytes);
 }
 
 }  // namespace sealed

@@ -41,18 +41,18 @@ class ChunkPool {
   bool stop_ = false;
 };
 
-// Gathers a stream into batches of batchSize bytes and hands one on only once a byte after it has
-// come: the last chunk of a stream is sealed apart. Whole batches of the input are handed on in
-// place, without a copy.
+// Cuts a stream into batches of whole chunks, each handed on only once a byte after it has come: the
+// last chunk of a stream is sealed apart. Chunks wholly inside the bytes given are handed on in place,
+// at most maxChunks at a time; only a chunk cut by the end of a piece is gathered by a copy.
 class Batches {
  public:
-  explicit Batches(size_t batchSize) : batchSize_(batchSize) {}
+  Batches(size_t chunkSize, size_t maxChunks) : chunkSize_(chunkSize), maxChunks_(maxChunks) {}
   void write(std::string_view bytes, const std::function<void(std::string_view)>& batch);
-  // What is held back at the end: at most one batch, empty only when nothing came.
+  // What is held back at the end: at most one chunk, empty only when nothing came.
   std::string_view rest() const { return pending_; }
 
  private:
-  const size_t batchSize_;
+  const size_t chunkSize_, maxChunks_;
   std::string pending_;
 };
 

@@ -99,15 +99,13 @@ bool ArmorReader::line(std::string_view text, std::string& bytes) {
         stage_ = Stage::after;
         return true;
       }
-      // Full lines of 64 characters, then one shorter that may end in padding; base64 canonical.
+      // Full lines of 64 characters, then one shorter; padding only at the very end; base64 canonical.
       if (text.empty() || text.size() > lineLength || text.size() % 4 != 0) return false;
       if (text.size() < lineLength) stage_ = Stage::end;
-      size_t padding = 0;
-      while (padding < 2 && text.ends_with('=')) {
-        text.remove_suffix(1);
-        ++padding;
+      if (text.ends_with('=')) {
+        stage_ = Stage::end;
+        text.remove_suffix(text.ends_with("==") ? 2 : 1);
       }
-      if (padding && stage_ != Stage::end) return false;
       std::string decoded;
       if (!decodeBase64(text, decoded)) return false;
       bytes += decoded;

@@ -1,5 +1,6 @@
 #include "cipher/sealed/sealed_crypto.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -12,15 +13,28 @@ void initCrypto() {
     // Secure memory is locked where the system lets us and plain memory otherwise; either way it is
     // wiped on release, so the warning about unlocked memory would only alarm.
     gcry_control(GCRYCTL_DISABLE_SECMEM_WARN);
-    gcry_control(GCRYCTL_AUTO_EXPAND_SECMEM, 64u * 1024);
-    gcry_control(GCRYCTL_INIT_SECMEM, 64 * 1024, 0);
+    gcry_control(GCRYCTL_INIT_SECMEM, 256 * 1024, 0);
     gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0);
   });
 }
 
-Secret::Secret(size_t size) : data_(nullptr), size_(size) {
+Secret::Secret(size_t size) : data_(nullptr), size_(size), secure_(true) {
   initCrypto();
   data_ = static_cast<unsigned char*>(gcry_malloc_secure(size ? size : 1));
+  if (data_) return;
+  secure_ = false;
+  data_ = static_cast<unsigned char*>(std::malloc(size ? size : 1));
+}
+
+Secret::~Secret() {
+  if (secure_) {
+    gcry_free(data_);  // wipes secure memory
+    return;
+  }
+  // Volatile stores, which the compiler may not drop as dead.
+  volatile unsigned char* bytes = data_;
+  for (size_t i = 0; data_ && i < size_; ++i) bytes[i] = 0;
+  std::free(data_);
 }
 
 Secret::Secret(std::string_view bytes) : Secret(bytes.size()) {
@@ -40,9 +54,15 @@ int base64Value(char c) {
   return -1;
 }
 
+// An HMAC-SHA-256 handle, in secure memory while there is some; libgcrypt wipes either kind on close.
+bool openMac(gcry_mac_hd_t* handle) {
+  return !gcry_mac_open(handle, GCRY_MAC_HMAC_SHA256, GCRY_MAC_FLAG_SECURE, nullptr) ||
+         !gcry_mac_open(handle, GCRY_MAC_HMAC_SHA256, 0, nullptr);
+}
+
 bool hmac(const void* key, size_t keySize, std::string_view data, std::string_view more, unsigned char* out) {
   gcry_mac_hd_t handle;
-  if (gcry_mac_open(&handle, GCRY_MAC_HMAC_SHA256, GCRY_MAC_FLAG_SECURE, nullptr)) return false;
+  if (!openMac(&handle)) return false;
   size_t length = 32;
   const bool ok = !gcry_mac_setkey(handle, key, keySize) && !gcry_mac_write(handle, data.data(), data.size()) &&
                   !gcry_mac_write(handle, more.data(), more.size()) && !gcry_mac_read(handle, out, &length);
@@ -120,7 +140,7 @@ std::string headerMac(const Secret& headerKey, std::string_view data) {
 
 bool headerMacMatches(const Secret& headerKey, std::string_view data, std::string_view mac) {
   gcry_mac_hd_t handle;
-  if (gcry_mac_open(&handle, GCRY_MAC_HMAC_SHA256, GCRY_MAC_FLAG_SECURE, nullptr)) return false;
+  if (!openMac(&handle)) return false;
   // gcry_mac_verify compares in constant time.
   const bool ok = !gcry_mac_setkey(handle, headerKey.data(), headerKey.size()) &&
                   !gcry_mac_write(handle, data.data(), data.size()) && !gcry_mac_verify(handle, mac.data(), mac.size());
@@ -130,8 +150,9 @@ bool headerMacMatches(const Secret& headerKey, std::string_view data, std::strin
 
 bool ChunkCipher::setKey(const Secret& key) {
   initCrypto();
-  if (!handle_ && gcry_cipher_open(&handle_, GCRY_CIPHER_CHACHA20, GCRY_CIPHER_MODE_POLY1305, GCRY_CIPHER_SECURE))
-    return false;
+  // In ordinary memory, which libgcrypt wipes on close: a stream keeps one for each thread as long as it
+  // lives, and the secure pool is kept for the keys and for scrypt's own secrets.
+  if (!handle_ && gcry_cipher_open(&handle_, GCRY_CIPHER_CHACHA20, GCRY_CIPHER_MODE_POLY1305, 0)) return false;
   return !gcry_cipher_setkey(handle_, key.data(), key.size());
 }
 

@@ -23,15 +23,17 @@ inline constexpr size_t sealedChunkSize = chunkSize + tagSize;
 inline constexpr std::string_view versionLine = "age-encryption.org/v1\n";
 inline constexpr std::string_view scryptLabel = "age-encryption.org/v1/scrypt";
 
-// Starts libgcrypt once per process: its secure memory pool, growing on demand.
+// Starts libgcrypt once per process, with a secure memory pool of 256 KiB.
 void initCrypto();
 
-// Bytes in libgcrypt's secure memory, wiped when freed. data() is null when the memory could not be had.
+// Bytes in libgcrypt's secure memory, wiped when freed. Its pool is small and grows only for allocations
+// that may end the process, so a secret too large for it (a long passphrase, many streams at once)
+// lives in ordinary memory, wiped on release all the same. data() is null when no memory could be had.
 class Secret {
  public:
   explicit Secret(size_t size);
-  Secret(std::string_view bytes);
-  ~Secret() { gcry_free(data_); }
+  explicit Secret(std::string_view bytes);
+  ~Secret();
   Secret(const Secret&) = delete;
   Secret& operator=(const Secret&) = delete;
   unsigned char* data() const { return data_; }
@@ -42,6 +44,7 @@ class Secret {
  private:
   unsigned char* data_;
   size_t size_;
+  bool secure_;
 };
 
 // Standard base64. Without padding the encoding is canonical age base64; decodeBase64 takes only that

@@ -135,7 +135,9 @@ bool appendMac(const Secret& fileKey, std::string& header) {
   if (!deriveKey(fileKey, {}, "header", headerKey)) return false;
   const std::string mac = headerMac(headerKey, header);
   if (mac.empty()) return false;
-  header += " " + encodeBase64(mac) + "\n";
+  header += ' ';
+  header += encodeBase64(mac);
+  header += '\n';
   return true;
 }
 

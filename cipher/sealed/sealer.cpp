@@ -11,7 +11,7 @@ using namespace sealed;
 struct Sealer::State {
   ChunkPool pool;
   std::vector<ChunkCipher> ciphers{static_cast<size_t>(pool.threads())};
-  Batches batches{chunkSize * 16 * pool.threads()};
+  Batches batches{chunkSize, 16 * static_cast<size_t>(pool.threads())};
   uint64_t next = 0;  // the index of the next chunk
   bool armor = false;
   ArmorWriter armorWriter;

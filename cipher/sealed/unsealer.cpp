@@ -27,7 +27,7 @@ struct Unsealer::State {
 
   ChunkPool pool;
   std::vector<ChunkCipher> ciphers{static_cast<size_t>(pool.threads())};
-  Batches batches{sealedChunkSize * 16 * pool.threads()};
+  Batches batches{sealedChunkSize, 16 * static_cast<size_t>(pool.threads())};
   std::vector<char> checked;  // per chunk of a batch: whether its tag checked out
   uint64_t next = 0;          // the index of the next chunk
 
