@@ -284,6 +284,19 @@ void QtRuntime::setMenuCaption(const std::string& item, const std::string& capti
   if (auto* action = window_->findChild<QAction*>(toQString(item))) action->setText(toQString(caption));
 }
 
+void QtRuntime::setBusy(bool busy) {
+  if (busy == busy_) return;
+  busy_ = busy;
+  // A disabled window takes no input, its menus, shortcuts and drops included, and still paints.
+  window_->setEnabled(!busy);
+  if (busy) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  } else {
+    QApplication::restoreOverrideCursor();
+    editor()->setFocus();  // the window gave the focus up when it was disabled
+  }
+}
+
 void QtRuntime::openUrl(const std::string& url) { QDesktopServices::openUrl(QUrl(toQString(url))); }
 
 void QtRuntime::endProgram(int code) {
@@ -315,19 +328,6 @@ void QtRuntime::runInBackground(std::function<std::string()> work, std::function
     *finished = true;
   });
   workers_.push_back({std::move(thread), std::move(finished)});
-}
-
-void QtRuntime::setBusy(bool busy) {
-  if (busy == busy_) return;
-  busy_ = busy;
-  // A disabled window takes no input, its menus, shortcuts and drops included, and still paints.
-  window_->setEnabled(!busy);
-  if (busy) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-  } else {
-    QApplication::restoreOverrideCursor();
-    editor()->setFocus();  // the window gave the focus up when it was disabled
-  }
 }
 
 void QtRuntime::joinFinishedWorkers() {

@@ -255,6 +255,16 @@ void Win32Runtime::setMenuCaption(const std::string& item, const std::string& ca
   }
 }
 
+void Win32Runtime::setBusy(bool isBusy) {
+  if (isBusy == busy) return;
+  busy = isBusy;
+  // A disabled window takes no input, its menus and close box included, and still paints; the window's
+  // WM_SETCURSOR keeps the wait cursor up meanwhile.
+  EnableWindow(window_, !busy);
+  SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(busy ? IDC_WAIT : IDC_ARROW)));
+  if (!busy && GetActiveWindow() == window_) SetFocus(editor_);
+}
+
 void Win32Runtime::openUrl(const std::string& url) {
   ShellExecuteW(nullptr, L"open", gbkToWide(url).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
@@ -286,16 +296,6 @@ void Win32Runtime::runInBackground(std::function<std::string()> work, std::funct
     *finished = true;
   });
   workers_.push_back({std::move(thread), std::move(finished)});
-}
-
-void Win32Runtime::setBusy(bool isBusy) {
-  if (isBusy == busy) return;
-  busy = isBusy;
-  // A disabled window takes no input, its menus and close box included, and still paints; the window's
-  // WM_SETCURSOR keeps the wait cursor up meanwhile.
-  EnableWindow(window_, !busy);
-  SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(busy ? IDC_WAIT : IDC_ARROW)));
-  if (!busy && GetActiveWindow() == window_) SetFocus(editor_);
 }
 
 void Win32Runtime::joinFinishedWorkers() {
