@@ -81,4 +81,4 @@ bool saveChangesFirst() {
   }
 }
 
-bool confirmSaveOnClose() { return saveChangesFirst(); }
+bool confirmSaveOnClose() { return !commandRunning && saveChangesFirst(); }

@@ -21,7 +21,8 @@ void exitCommand();
 // or closing the box) and when the save was cancelled or failed; the caller then stops and the text and
 // contentModified stay as they are.
 bool saveChangesFirst();
-// The main window's will-be-destroyed event; false keeps the window open.
+// The main window's will-be-destroyed event; false keeps the window open, as it does while a command's
+// work runs.
 bool confirmSaveOnClose();
 
 // Shows that a file could not be written or read, naming it; a read tells a file too large to load

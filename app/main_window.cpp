@@ -36,11 +36,11 @@ auto bound(Handler handler) {
 
 // A file dialog of the form: its settings and the file name it keeps between uses, from which the
 // runtime builds a fresh dialog each time it is shown.
-void addFileDialog(QWidget* parent, const char* name, QFileDialog::AcceptMode mode) {
+void addFileDialog(QWidget* parent, const char* name, QFileDialog::AcceptMode mode, const QString& suffix) {
   auto* dialog = new QObject(parent);
   dialog->setObjectName(toQString(name));
   dialog->setProperty("acceptMode", int(mode));
-  dialog->setProperty("defaultSuffix", QStringLiteral("txt"));
+  dialog->setProperty("defaultSuffix", suffix);
   dialog->setProperty("fileName", QString());
 }
 
@@ -107,8 +107,9 @@ MainWindow::MainWindow() {
   editor->setGeometry(0, 0, 760, 432);
   connect(editor, &QPlainTextEdit::textChanged, this, bound(onEditorTextChanged));
 
-  addFileDialog(this, saveDialogName, QFileDialog::AcceptSave);
-  addFileDialog(this, openDialogName, QFileDialog::AcceptOpen);
+  addFileDialog(this, saveDialogName, QFileDialog::AcceptSave, QStringLiteral("txt"));
+  addFileDialog(this, openDialogName, QFileDialog::AcceptOpen, QStringLiteral("txt"));
+  addFileDialog(this, sealedSaveDialogName, QFileDialog::AcceptSave, QStringLiteral("age"));
 
   auto* versionClock = new QTimer(this);
   versionClock->setObjectName(toQString(versionClockName));

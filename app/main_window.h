@@ -1,5 +1,5 @@
 #pragma once
-// The main window as its form describes it: a menu bar over the editor, two file dialogs and two
+// The main window as its form describes it: a menu bar over the editor, three file dialogs and two
 // timers, each control under its form name as object name, its events bound to the program's handlers.
 #include <QMainWindow>
 

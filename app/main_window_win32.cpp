@@ -84,6 +84,13 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       if (bound) onDropFiles(reinterpret_cast<HDROP>(wParam));
       else DragFinish(reinterpret_cast<HDROP>(wParam));
       return 0;
+    case WM_SETCURSOR:
+      // The wait cursor over the whole window, editor and menu bar included, while it is busy.
+      if (windowBusy()) {
+        SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_WAIT)));
+        return TRUE;
+      }
+      break;
     case WM_SETFOCUS:
       if (window == mainWindow) SetFocus(mainEditor);
       return 0;

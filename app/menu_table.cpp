@@ -17,6 +17,7 @@ constexpr MenuItem items[] = {
     {"帮助", onlineCountItemName, nullptr},
     {"高级", "加密", encryptCommand},
     {"高级", "解密", decryptCommand},
+    {"高级", "安全加密", sealCommand},
 };
 
 }  // namespace

@@ -8,6 +8,8 @@
 inline constexpr char editorName[] = "编辑框1";
 inline constexpr char saveDialogName[] = "通用对话框1";
 inline constexpr char openDialogName[] = "通用对话框2";
+// The save dialog of sealed files: a name typed without an extension gets ".age".
+inline constexpr char sealedSaveDialogName[] = "通用对话框3";
 inline constexpr char versionClockName[] = "版本时钟";
 inline constexpr char onlineCountClockName[] = "人数在线";
 // The Help menu's item that shows the number of users online; its caption is its name.

@@ -18,6 +18,8 @@ inline constexpr int ID_NO = 6;
 
 // Input box mode that accepts only typed digits and "-".
 inline constexpr int INPUT_INTEGER = 2;
+// Input box mode whose entry is masked, for a passphrase (inputText only).
+inline constexpr int INPUT_MASKED = 4;
 
 // Caption of a message box that names none.
 inline constexpr char defaultCaption[] = "\xD0\xC5\xCF\xA2\xA3\xBA";  // "信息："
@@ -33,6 +35,11 @@ class Runtime {
   // on Cancel leaves value alone and returns false.
   virtual bool inputBox(const std::string& prompt, const std::string& caption, const std::string& initial,
                         int32_t& value, int mode) = 0;
+  // Modal, with an empty entry; on OK stores the entry in text and returns true; on Cancel leaves text
+  // alone and returns false. INPUT_MASKED shows each character of the entry as a dot. The entry is GBK
+  // like every text here, a character that code page 936 lacks in its GB18030 bytes; a passphrase
+  // becomes UTF-8 only where it meets the sealed format (app/cipher_commands.cpp).
+  virtual bool inputText(const std::string& prompt, const std::string& caption, std::string& text, int mode) = 0;
   // Shows the file dialog named dialog, offering its file name; true when the user confirmed a file,
   // whose full path is then the dialog's file name. On Cancel the file name keeps its value.
   virtual bool showFileDialog(const std::string& dialog) = 0;
@@ -66,6 +73,9 @@ class Runtime {
   // before runInBackground returns). The window stays responsive while work runs. Work that throws
   // (running out of memory included) gives done the empty result.
   virtual void runInBackground(std::function<std::string()> work, std::function<void(std::string)> done) = 0;
+  // While busy the main window shows the wait cursor and takes no input: its menus, editor, keys and
+  // drops do nothing, and it still repaints. A close request still reaches the program, which decides.
+  virtual void setBusy(bool busy) = 0;
 };
 
 // The runtime the program runs on; set once at start-up (a test sets its scripted one). setRuntime

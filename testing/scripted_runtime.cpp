@@ -47,19 +47,29 @@ int ScriptedRuntime::messageBox(const std::string& text, int buttons, const std:
   return answer;
 }
 
+std::optional<std::string> ScriptedRuntime::nextInput(const std::string& prompt, const std::string& caption, int mode) {
+  shown.push_back({"input", prompt, caption, mode, {}});
+  std::optional<std::string> answer;
+  if (!takeFirst(inputAnswers_, answer)) ADD_FAILURE() << "input box without a queued answer: " << prompt;
+  return answer;
+}
+
 bool ScriptedRuntime::inputBox(const std::string& prompt, const std::string& caption, const std::string& initial,
                                int32_t& value, int mode) {
-  shown.push_back({"input", prompt, caption, mode, initial});
-  std::optional<std::string> answer;
-  if (!takeFirst(inputAnswers_, answer)) {
-    ADD_FAILURE() << "input box without a queued answer: " << prompt;
-    return false;
-  }
+  const std::optional<std::string> answer = nextInput(prompt, caption, mode);
+  shown.back().offered = initial;
   if (!answer) return false;
   std::string entry = initial;
   for (const char key : *answer)
     if (mode != INPUT_INTEGER || (key >= '0' && key <= '9') || key == '-') entry += key;
   value = entryToInteger(entry);
+  return true;
+}
+
+bool ScriptedRuntime::inputText(const std::string& prompt, const std::string& caption, std::string& text, int mode) {
+  const std::optional<std::string> answer = nextInput(prompt, caption, mode);
+  if (!answer) return false;
+  text = *answer;
   return true;
 }
 
@@ -72,7 +82,8 @@ bool ScriptedRuntime::showFileDialog(const std::string& dialog) {
   }
   if (!answer) return false;
   // The dialogs append their default extension to a name typed without one.
-  fileNames[dialog] = hasExtension(*answer) ? *answer : *answer + ".txt";
+  const char* extension = dialog == sealedSaveDialogName ? ".age" : ".txt";
+  fileNames[dialog] = hasExtension(*answer) ? *answer : *answer + extension;
   return true;
 }
 
@@ -126,6 +137,8 @@ void ScriptedRuntime::tickTimers() {
   for (const std::string& timer : running)
     if (onTimer) onTimer(timer);
 }
+
+void ScriptedRuntime::setBusy(bool isBusy) { busy = isBusy; }
 
 void ScriptedRuntime::fatalError(const std::string& message) {
   fatal = message;

@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/runtime.h"
@@ -28,7 +29,7 @@ class ScriptedRuntime : public Runtime {
 
   void answerMessage(int result);  // closing the box is its Cancel
   // Keys typed after the entry's initial text; the integer mode drops those other than digits and "-".
-  void answerInput(std::optional<std::string> keys);  // nullopt: Cancel
+  void answerInput(std::optional<std::string> keys);  // nullopt: Cancel; for inputText too
   void answerFile(std::optional<std::string> path);   // nullopt: Cancel
 
   // As the window's thread does when it runs its events again: runs done for each background work
@@ -53,10 +54,12 @@ class ScriptedRuntime : public Runtime {
   std::map<std::string, std::string> menuCaptions;
   std::vector<std::string> openedUrls;
   std::optional<int> endedWith;
+  bool busy = false;
 
   int messageBox(const std::string& text, int buttons, const std::string& caption) override;
   bool inputBox(const std::string& prompt, const std::string& caption, const std::string& initial, int32_t& value,
                 int mode) override;
+  bool inputText(const std::string& prompt, const std::string& caption, std::string& text, int mode) override;
   bool showFileDialog(const std::string& dialog) override;
   std::string dialogFileName(const std::string& dialog) override;
   int clientWidth() override;
@@ -71,8 +74,10 @@ class ScriptedRuntime : public Runtime {
   // Records the message and fails the test instead of ending the process.
   void fatalError(const std::string& message) override;
   void runInBackground(std::function<std::string()> work, std::function<void(std::string)> done) override;
+  void setBusy(bool busy) override;
 
  private:
+  std::optional<std::string> nextInput(const std::string& prompt, const std::string& caption, int mode);
   std::vector<int> messageAnswers_;
   std::vector<std::optional<std::string>> inputAnswers_;
   std::vector<std::optional<std::string>> fileAnswers_;

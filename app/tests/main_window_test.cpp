@@ -4,7 +4,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
@@ -19,12 +21,16 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
+#include <functional>
 #include <tuple>
+#include <vector>
 
+#include "app/cipher_commands.h"
 #include "app/document.h"
 #include "app/main_window.h"
 #include "app/window_events.h"
 #include "base/form.h"
+#include "cipher/sealed/sealed.h"
 #include "platform/disk.h"
 #include "platform/qt/qt_runtime.h"
 #include "testing/modal_boxes.h"
@@ -83,19 +89,21 @@ TEST_F(MainWindowTest, FormAsDescribed) {
     menus << menu->text() + ": " + items.join(u',');
   }
   ASSERT_EQ(menus, QStringList({toQString("文件: 新建,打开,另存为/保存,退出"),
-                                toQString("帮助: 简介,联系作者,在线人数"), toQString("高级: 加密,解密")}));
+                                toQString("帮助: 简介,联系作者,在线人数"), toQString("高级: 加密,解密,安全加密")}));
 
-  for (const char* name : {editorName, onlineCountClockName, versionClockName, saveDialogName, openDialogName})
+  for (const char* name :
+       {editorName, onlineCountClockName, versionClockName, saveDialogName, openDialogName, sealedSaveDialogName})
     ASSERT_TRUE(window->findChild<QObject*>(toQString(name))) << name;
   // Each file dialog is built when it is shown, with the form's settings.
-  for (const auto& [name, mode, fileMode] :
-       {std::tuple(saveDialogName, QFileDialog::AcceptSave, QFileDialog::AnyFile),
-        std::tuple(openDialogName, QFileDialog::AcceptOpen, QFileDialog::ExistingFile)}) {
+  for (const auto& [name, mode, fileMode, suffix] :
+       {std::tuple(saveDialogName, QFileDialog::AcceptSave, QFileDialog::AnyFile, "txt"),
+        std::tuple(openDialogName, QFileDialog::AcceptOpen, QFileDialog::ExistingFile, "txt"),
+        std::tuple(sealedSaveDialogName, QFileDialog::AcceptSave, QFileDialog::AnyFile, "age")}) {
     bool checked = false;
     whenModalOpens([&](QWidget* box) {
       auto* dialog = static_cast<QFileDialog*>(box);
       checked = dialog->acceptMode() == mode && dialog->fileMode() == fileMode &&
-                dialog->defaultSuffix() == QStringLiteral("txt");
+                dialog->defaultSuffix() == QLatin1String(suffix);
       dialog->reject();
     });
     ASSERT_FALSE(backend->showFileDialog(name));
@@ -272,6 +280,85 @@ TEST_F(MainWindowTest, DroppedFileOpensAfterTheQuestion) {
   text.setText(QStringLiteral("dropped text"));
   drop(text);
   ASSERT_EQ(editor()->toPlainText(), QStringLiteral(u"中文dropped text"));
+}
+
+// Answers the boxes that open one after another, each with its own answer; an answer must close its box
+// at once, so that the next answer does not take it for its own.
+void answerInTurn(std::vector<std::function<void(QWidget*)>> answers) {
+  if (answers.empty()) return;
+  whenModalOpens([answers](QWidget* box) {
+    answers.front()(box);
+    answerInTurn({answers.begin() + 1, answers.end()});
+  });
+}
+
+// Types a passphrase into the masked box and confirms it; masked tells whether the entry was masked.
+std::function<void(QWidget*)> enterPassphrase(const QString& passphrase, bool& masked) {
+  return [passphrase, &masked](QWidget* box) {
+    auto* entry = box->findChild<QLineEdit*>();
+    masked = entry->echoMode() == QLineEdit::Password;
+    for (const char32_t c : passphrase.toUcs4())  // a key a character, as an input method sends them
+      QTest::sendKeyEvent(QTest::Click, entry, Qt::Key_unknown, QString::fromUcs4(&c, 1), Qt::NoModifier);
+    QTest::keyClick(entry, Qt::Key_Return);
+  };
+}
+
+std::function<void(QWidget*)> chooseFile(const QString& file) {
+  return [file](QWidget* box) {
+    auto* dialog = static_cast<QFileDialog*>(box);
+    dialog->selectFile(file);
+    QMetaObject::invokeMethod(dialog, "accept");  // as the dialog's own button does
+  };
+}
+
+// "安全加密" and "解密" through the menus: the passphrase in masked boxes, scrypt off the window's
+// thread while the window waits, busy, and refuses to close; then the text back from the file.
+TEST_F(MainWindowTest, SealedFileThroughTheMenus) {
+  sealWorkFactor = 10;
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  const std::string text = "第一行\r\nsecond line";
+  backend->setEditorText(text);
+  const QString passphrase = QStringLiteral(u"pass 口令");
+  const QString folder = runDirectory->path();
+  bool masked[3] = {};
+  answerInTurn({enterPassphrase(passphrase, masked[0]), enterPassphrase(passphrase, masked[1]),
+                chooseFile(QDir(folder).filePath(QStringLiteral("notes")))});
+  window->findChild<QAction*>(toQString("安全加密"))->trigger();
+  EXPECT_TRUE(masked[0] && masked[1]);
+  EXPECT_FALSE(window->isEnabled()) << "the window waits for the work";
+  ASSERT_TRUE(QApplication::overrideCursor());
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  EXPECT_FALSE(window->close());
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(QTest::qWaitFor([this] { return window->isEnabled(); }));
+  EXPECT_FALSE(QApplication::overrideCursor());
+  EXPECT_EQ(contentModified, 0);
+  const std::string file = QDir(folder).filePath(QStringLiteral("notes.age")).toStdString();
+  std::string plain;
+  EXPECT_EQ(unsealBytes(readWholeFile(file), passphrase.toStdString(), plain), SealStatus::done);
+  EXPECT_EQ(plain, text);
+
+  backend->setEditorText("other");
+  contentModified = 0;
+  QString told;
+  answerInTurn({chooseFile(QString::fromStdString(file)), enterPassphrase(QStringLiteral("wrong"), masked[2]),
+                [&told](QWidget* box) {
+                  told = static_cast<QMessageBox*>(box)->text();
+                  box->close();
+                }});
+  window->findChild<QAction*>(toQString("解密"))->trigger();
+  EXPECT_TRUE(masked[2]);
+  EXPECT_TRUE(QTest::qWaitFor([&told] { return !told.isEmpty(); }));
+  EXPECT_EQ(told, toQString("口令不对，无法解密"));
+  EXPECT_EQ(backend->editorText(), "other");
+
+  answerInTurn({chooseFile(QString::fromStdString(file)), enterPassphrase(passphrase, masked[2])});
+  window->findChild<QAction*>(toQString("解密"))->trigger();
+  EXPECT_TRUE(QTest::qWaitFor([this] { return window->isEnabled(); }));
+  EXPECT_EQ(backend->editorText(), text);
+  EXPECT_EQ(contentModified, 0);
+  sealWorkFactor = defaultWorkFactor;
 }
 
 // With the skin on, the selection still hides while the window is inactive.

@@ -2,15 +2,20 @@
 // thread hook.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/cipher_commands.h"
 #include "app/document.h"
 #include "app/main_window_win32.h"
 #include "app/menu_table.h"
 #include "app/window_events.h"
 #include "base/form.h"
+#include "cipher/sealed/sealed.h"
+#include "platform/disk.h"
 #include "platform/win32/codepages/wide.h"
 #include "platform/win32/gui/win32_runtime.h"
 // After the runtime's header: the macros of <windows.h> would rename its constants.
@@ -98,7 +103,7 @@ TEST_F(MainWindowWin32Test, MenuBarFromTheMenuTable) {
   for (const MenuItem& item : menuItems()) table.push_back(gbkToWide(item.menu) + L"/" + gbkToWide(item.caption));
   EXPECT_EQ(shown, table);
   EXPECT_EQ(shown.front(), L"文件/新建");
-  EXPECT_EQ(shown.back(), L"高级/解密");
+  EXPECT_EQ(shown.back(), L"高级/安全加密");
 
   // The online count's item takes its caption from the runtime, and choosing it does nothing.
   backend->setMenuCaption(onlineCountItemName, wideToGbk(L"在线人数：3"));
@@ -178,6 +183,90 @@ TEST_F(MainWindowWin32Test, EscWithChangesAsksAndCancelKeepsTheWindow) {
   EXPECT_EQ(runMessageLoop(form.window), 0);
   EXPECT_EQ(questions, (std::vector<std::wstring>{L"文本内容已改变 是否需要保存？", L"QuorlinV1.2"}));
   EXPECT_FALSE(IsWindow(form.window));
+}
+
+// Answers boxes that open one after another, each with its own answer in turn. A thread timer looks at
+// the active window on each tick: once the box answered last has gone, a new active window other than
+// the main window (which becomes active again between two boxes) takes the next answer.
+std::vector<std::function<void(HWND)>> answersInTurn;
+HWND mainWindowInTest = nullptr;
+HWND answeredLast = nullptr;
+
+void CALLBACK answerTheActiveBox(HWND, UINT, UINT_PTR timer, DWORD) {
+  if (answersInTurn.empty()) {
+    KillTimer(nullptr, timer);
+    return;
+  }
+  if (answeredLast && IsWindow(answeredLast)) return;
+  HWND active = GetActiveWindow();
+  if (!active || active == mainWindowInTest || !IsWindowVisible(active)) return;
+  answeredLast = active;
+  const auto answer = std::move(answersInTurn.front());
+  answersInTurn.erase(answersInTurn.begin());
+  answer(active);
+}
+
+void answerInTurn(HWND mainWindow, std::vector<std::function<void(HWND)>> answers) {
+  answersInTurn = std::move(answers);
+  mainWindowInTest = mainWindow;
+  answeredLast = nullptr;
+  SetTimer(nullptr, 0, 20, answerTheActiveBox);
+}
+
+// A passphrase typed into the masked box, confirmed.
+std::function<void(HWND)> enterPassphrase(const std::wstring& passphrase) {
+  return [passphrase](HWND box) {
+    SetWindowTextW(FindWindowExW(box, nullptr, L"Edit", nullptr), passphrase.c_str());
+    pressButton(box, IDOK);
+  };
+}
+
+// A name typed into a file dialog and confirmed.
+std::function<void(HWND)> chooseFile(const std::wstring& name) {
+  return [name](HWND box) {
+    for (int field : {0x47C, 0x480})  // the name's combo box or edit field
+      if (GetDlgItem(box, field)) SetDlgItemTextW(box, field, name.c_str());
+    pressButton(box, IDOK);
+  };
+}
+
+// "安全加密" and "解密" from the menu: scrypt runs off the window's thread while the window is disabled
+// and stays open on a close request; then the text comes back from the file.
+TEST_F(MainWindowWin32Test, SealedFileThroughTheMenuWhileTheWindowWaits) {
+  sealWorkFactor = 10;
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / L"quorlin-sealed-测试";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::string text = wideToGbk(L"第一行\r\nsecond line");
+  backend->setEditorText(text);
+  const std::wstring passphrase = L"pass 口令";
+  HMENU advanced = GetSubMenu(GetMenu(form.window), 2);
+
+  answerInTurn(form.window,
+               {enterPassphrase(passphrase), enterPassphrase(passphrase), chooseFile((folder / L"笔记").wstring())});
+  SendMessageW(form.window, WM_COMMAND, GetMenuItemID(advanced, 2), 0);  // 安全加密
+  EXPECT_FALSE(IsWindowEnabled(form.window)) << "the window waits for the work";
+  SendMessageW(form.window, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(IsWindow(form.window)) << "and stays open";
+  EXPECT_TRUE(pumpUntil([this] { return IsWindowEnabled(form.window) != FALSE; }));
+  EXPECT_TRUE(answersInTurn.empty());
+  EXPECT_EQ(contentModified, 0);
+  const std::string file = wideToGbk((folder / L"笔记.age").wstring());
+  std::string plain;
+  EXPECT_EQ(unsealBytes(readWholeFile(file), "pass \xE5\x8F\xA3\xE4\xBB\xA4", plain), SealStatus::done)
+      << "the passphrase as UTF-8";
+  EXPECT_EQ(plain, text);
+
+  backend->setEditorText("other");
+  contentModified = 0;
+  answerInTurn(form.window, {chooseFile(gbkToWide(file)), enterPassphrase(passphrase)});
+  SendMessageW(form.window, WM_COMMAND, GetMenuItemID(advanced, 1), 0);  // 解密
+  EXPECT_TRUE(pumpUntil([this] { return IsWindowEnabled(form.window) != FALSE; }));
+  EXPECT_EQ(backend->editorText(), text);
+  EXPECT_EQ(contentModified, 0);
+  sealWorkFactor = defaultWorkFactor;
+  std::filesystem::current_path(folder.parent_path());  // the dialogs may have made the folder current
+  std::filesystem::remove_all(folder);
 }
 
 // Last: the program stays ending.

@@ -117,6 +117,33 @@ void fitDetailColumns(QFileDialog& box) {
     header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
 }
 
+// The input box: a prompt over a one-line entry, OK and Cancel; true on OK, with the entry in entry.
+bool runInputBox(const std::string& prompt, const std::string& caption, const std::string& initial, int mode,
+                 QString& entry) {
+  QDialog box;
+  box.setObjectName(QStringLiteral("inputBox"));
+  box.setWindowTitle(toQString(caption));
+  box.setWindowModality(Qt::ApplicationModal);
+  auto* layout = new QVBoxLayout(&box);
+  auto* label = new QLabel(toQString(prompt), &box);
+  auto* field = new QLineEdit(toQString(initial), &box);
+  layout->addWidget(label);
+  layout->addWidget(field);
+  auto* buttons = new QDialogButtonBox(&box);
+  QPushButton* ok = buttons->addButton(toQString("确认输入(&O)"), QDialogButtonBox::AcceptRole);
+  buttons->addButton(toQString("取消(&C)"), QDialogButtonBox::RejectRole);
+  ok->setDefault(true);
+  layout->addWidget(buttons);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+  if (mode == INPUT_INTEGER) field->installEventFilter(new IntegerKeyFilter(field));
+  if (mode == INPUT_MASKED) field->setEchoMode(QLineEdit::Password);
+  field->setFocus();
+  if (box.exec() != QDialog::Accepted) return false;
+  entry = field->text();
+  return true;
+}
+
 }  // namespace
 
 void setUpToolkit() {
@@ -185,26 +212,16 @@ int QtRuntime::messageBox(const std::string& text, int buttons, const std::strin
 
 bool QtRuntime::inputBox(const std::string& prompt, const std::string& caption, const std::string& initial,
                          int32_t& value, int mode) {
-  QDialog box;
-  box.setObjectName(QStringLiteral("inputBox"));
-  box.setWindowTitle(toQString(caption));
-  box.setWindowModality(Qt::ApplicationModal);
-  auto* layout = new QVBoxLayout(&box);
-  auto* label = new QLabel(toQString(prompt), &box);
-  auto* entry = new QLineEdit(toQString(initial), &box);
-  layout->addWidget(label);
-  layout->addWidget(entry);
-  auto* buttons = new QDialogButtonBox(&box);
-  QPushButton* ok = buttons->addButton(toQString("确认输入(&O)"), QDialogButtonBox::AcceptRole);
-  buttons->addButton(toQString("取消(&C)"), QDialogButtonBox::RejectRole);
-  ok->setDefault(true);
-  layout->addWidget(buttons);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
-  if (mode == INPUT_INTEGER) entry->installEventFilter(new IntegerKeyFilter(entry));
-  entry->setFocus();
-  if (box.exec() != QDialog::Accepted) return false;
-  value = entryToInteger(fromQString(entry->text()));
+  QString entry;
+  if (!runInputBox(prompt, caption, initial, mode, entry)) return false;
+  value = entryToInteger(fromQString(entry));
+  return true;
+}
+
+bool QtRuntime::inputText(const std::string& prompt, const std::string& caption, std::string& text, int mode) {
+  QString entry;
+  if (!runInputBox(prompt, caption, {}, mode, entry)) return false;
+  text = fromQString(entry);
   return true;
 }
 
@@ -271,6 +288,19 @@ void QtRuntime::setTimerPeriod(const std::string& timer, int milliseconds) {
 
 void QtRuntime::setMenuCaption(const std::string& item, const std::string& caption) {
   if (auto* action = window_->findChild<QAction*>(toQString(item))) action->setText(toQString(caption));
+}
+
+void QtRuntime::setBusy(bool busy) {
+  if (busy == busy_) return;
+  busy_ = busy;
+  // A disabled window takes no input, its menus, shortcuts and drops included, and still paints.
+  window_->setEnabled(!busy);
+  if (busy) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  } else {
+    QApplication::restoreOverrideCursor();
+    editor()->setFocus();  // the window gave the focus up when it was disabled
+  }
 }
 
 void QtRuntime::openUrl(const std::string& url) { QDesktopServices::openUrl(QUrl(toQString(url))); }

@@ -22,6 +22,7 @@ class QtRuntime : public Runtime {
   int messageBox(const std::string& text, int buttons, const std::string& caption) override;
   bool inputBox(const std::string& prompt, const std::string& caption, const std::string& initial, int32_t& value,
                 int mode) override;
+  bool inputText(const std::string& prompt, const std::string& caption, std::string& text, int mode) override;
   bool showFileDialog(const std::string& dialog) override;
   std::string dialogFileName(const std::string& dialog) override;
   int clientWidth() override;
@@ -35,6 +36,7 @@ class QtRuntime : public Runtime {
   void endProgram(int code) override;
   void fatalError(const std::string& message) override;
   void runInBackground(std::function<std::string()> work, std::function<void(std::string)> done) override;
+  void setBusy(bool busy) override;
 
  private:
   // The main window's editor, found by its form name.
@@ -45,6 +47,7 @@ class QtRuntime : public Runtime {
   LineBreak editorLineBreak_ = LineBreak::crLf;
   // Its results come back as queued calls on the application's thread.
   BackgroundWork background_;
+  bool busy_ = false;
 };
 
 // Sets the toolkit up for the program once its QApplication exists: Qt's own texts in Chinese and a

@@ -9,6 +9,7 @@
 #include "base/form.h"
 #include "platform/textbridge.h"
 #include "platform/win32/codepages/wide.h"
+#include "platform/win32/gui/input_box_ids.h"
 
 // Last: its macros would rename the runtime's constants above.
 #include <windows.h>
@@ -19,53 +20,14 @@
 namespace {
 
 bool ending = false;
+bool busy = false;
 
-// The input box: a dialog template built in memory, in dialog units, and what its procedure reads and
-// writes.
+// What the input box's procedure shows, and the entry it hands back.
 struct InputBoxState {
+  std::wstring caption;
+  std::wstring prompt;
   int mode = 0;
   std::wstring entry;
-};
-
-constexpr int inputEntryId = 100;
-
-class DialogTemplate {
- public:
-  void dialog(DWORD style, short width, short height, std::wstring_view title, short items) {
-    add(style);
-    add(DWORD(0));  // extended style
-    words_.push_back(WORD(items));
-    for (short value : {short(0), short(0), width, height}) words_.push_back(WORD(value));
-    words_.push_back(0);  // no menu
-    words_.push_back(0);  // the standard dialog class
-    add(title);
-    words_.push_back(9);  // DS_SETFONT: the font's point size and name
-    add(std::wstring_view(L"宋体"));
-  }
-  // atom: 0x80 button, 0x81 edit, 0x82 static.
-  void item(DWORD style, short x, short y, short width, short height, WORD id, WORD atom, std::wstring_view text) {
-    if (words_.size() % 2) words_.push_back(0);  // items start on a DWORD boundary
-    add(style | WS_CHILD | WS_VISIBLE);
-    add(DWORD(0));
-    for (short value : {x, y, width, height}) words_.push_back(WORD(value));
-    words_.push_back(id);
-    words_.push_back(0xFFFF);
-    words_.push_back(atom);
-    add(text);
-    words_.push_back(0);  // no creation data
-  }
-  const DLGTEMPLATE* get() const { return reinterpret_cast<const DLGTEMPLATE*>(words_.data()); }
-
- private:
-  void add(DWORD value) {
-    words_.push_back(WORD(value & 0xFFFF));
-    words_.push_back(WORD(value >> 16));
-  }
-  void add(std::wstring_view text) {
-    words_.insert(words_.end(), text.begin(), text.end());
-    words_.push_back(0);
-  }
-  std::vector<WORD> words_;
 };
 
 // Drops typed characters other than digits and "-"; control keys and pasted text pass.
@@ -85,7 +47,9 @@ INT_PTR CALLBACK inputBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPar
     case WM_INITDIALOG: {
       SetWindowLongPtrW(box, DWLP_USER, lParam);
       state = reinterpret_cast<InputBoxState*>(lParam);
-      HWND entry = GetDlgItem(box, inputEntryId);
+      SetWindowTextW(box, state->caption.c_str());
+      SetDlgItemTextW(box, IDC_INPUT_PROMPT, state->prompt.c_str());
+      HWND entry = GetDlgItem(box, IDC_INPUT_ENTRY);
       SetWindowTextW(entry, state->entry.c_str());
       if (state->mode == INPUT_INTEGER) SetWindowSubclass(entry, integerEntryProc, 0, 0);
       SetFocus(entry);
@@ -95,10 +59,10 @@ INT_PTR CALLBACK inputBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPar
     }
     case WM_COMMAND:
       if (LOWORD(wParam) == IDOK) {
-        HWND entry = GetDlgItem(box, inputEntryId);
-        std::wstring text(size_t(GetWindowTextLengthW(entry)) + 1, L'\0');
-        text.resize(size_t(GetWindowTextW(entry, text.data(), int(text.size()))));
-        state->entry = std::move(text);
+        HWND entry = GetDlgItem(box, IDC_INPUT_ENTRY);
+        state->entry.assign(size_t(GetWindowTextLengthW(entry)) + 1, L'\0');
+        state->entry.resize(size_t(GetWindowTextW(entry, state->entry.data(), int(state->entry.size()))));
+        SetWindowTextW(entry, L"");
         EndDialog(box, IDOK);
         return TRUE;
       }
@@ -109,6 +73,13 @@ INT_PTR CALLBACK inputBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPar
       break;
   }
   return FALSE;
+}
+
+// Runs the input box from the program's resources (input_boxes.rc) over the main window; true on OK,
+// with the entry in state.entry.
+bool runInputBox(WindowHandle window, int resource, InputBoxState& state) {
+  return DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(resource), window, inputBoxProc,
+                         reinterpret_cast<LPARAM>(&state)) == IDOK;
 }
 
 }  // namespace
@@ -134,6 +105,8 @@ void setMenuItemName(MenuHandle menu, unsigned position, const char* name) {
 
 bool programEnding() { return ending; }
 
+bool windowBusy() { return busy; }
+
 Win32Runtime::Win32Runtime(WindowHandle window, WindowHandle editor)
     : window_(window), editor_(editor), background_([window](std::function<void()> deliver) {
         auto* posted = new std::function<void()>(std::move(deliver));
@@ -158,23 +131,25 @@ int Win32Runtime::messageBox(const std::string& text, int buttons, const std::st
 
 bool Win32Runtime::inputBox(const std::string& prompt, const std::string& caption, const std::string& initial,
                             int32_t& value, int mode) {
-  DialogTemplate form;
-  form.dialog(DS_MODALFRAME | DS_SETFONT | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU, 220, 76, gbkToWide(caption),
-              4);
-  form.item(SS_LEFT, 8, 8, 204, 24, 0xFFFF, 0x82, gbkToWide(prompt));
-  form.item(ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 8, 34, 204, 13, inputEntryId, 0x81, L"");
-  form.item(BS_DEFPUSHBUTTON | WS_TABSTOP, 94, 56, 62, 14, IDOK, 0x80, L"确认输入(&O)");
-  form.item(BS_PUSHBUTTON | WS_TABSTOP, 160, 56, 52, 14, IDCANCEL, 0x80, L"取消(&C)");
-  InputBoxState state{mode, gbkToWide(initial)};
-  if (DialogBoxIndirectParamW(GetModuleHandleW(nullptr), form.get(), window_, inputBoxProc,
-                              reinterpret_cast<LPARAM>(&state)) != IDOK)
-    return false;
+  InputBoxState state{gbkToWide(caption), gbkToWide(prompt), mode, gbkToWide(initial)};
+  if (!runInputBox(window_, IDD_INPUT_BOX, state)) return false;
   value = entryToInteger(wideToGbk(state.entry));
   return true;
 }
 
+bool Win32Runtime::inputText(const std::string& prompt, const std::string& caption, std::string& text, int mode) {
+  InputBoxState state{gbkToWide(caption), gbkToWide(prompt), mode, {}};
+  const bool ok = runInputBox(window_, mode == INPUT_MASKED ? IDD_MASKED_INPUT_BOX : IDD_INPUT_BOX, state);
+  // Through the editor's bridge rather than code page 936 alone: a character that 936 lacks keeps its
+  // GB18030 bytes instead of becoming "?", so a passphrase reaches its UTF-8 whole.
+  if (ok) text = editorTextToGbk(std::u16string(state.entry.begin(), state.entry.end()));
+  SecureZeroMemory(state.entry.data(), state.entry.size() * sizeof(wchar_t));
+  return ok;
+}
+
 bool Win32Runtime::showFileDialog(const std::string& dialog) {
-  const bool save = dialog == saveDialogName;
+  const bool sealed = dialog == sealedSaveDialogName;
+  const bool save = sealed || dialog == saveDialogName;
   if (!save && dialog != openDialogName) return false;
   std::wstring& fileName = fileNames_[dialog];
   std::wstring buffer(32768, L'\0');
@@ -184,7 +159,7 @@ bool Win32Runtime::showFileDialog(const std::string& dialog) {
   box.hwndOwner = window_;
   box.lpstrFile = buffer.data();
   box.nMaxFile = DWORD(buffer.size());
-  box.lpstrDefExt = L"txt";
+  box.lpstrDefExt = sealed ? L"age" : L"txt";
   box.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_OVERWRITEPROMPT;
   if (!(save ? GetSaveFileNameW(&box) : GetOpenFileNameW(&box))) return false;
   fileName = buffer.c_str();
@@ -276,6 +251,16 @@ void Win32Runtime::setMenuCaption(const std::string& item, const std::string& ca
       return;
     }
   }
+}
+
+void Win32Runtime::setBusy(bool isBusy) {
+  if (isBusy == busy) return;
+  busy = isBusy;
+  // A disabled window takes no input, its menus and close box included, and still paints; the window's
+  // WM_SETCURSOR keeps the wait cursor up meanwhile.
+  EnableWindow(window_, !busy);
+  SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(busy ? IDC_WAIT : IDC_ARROW)));
+  if (!busy && GetActiveWindow() == window_) SetFocus(editor_);
 }
 
 void Win32Runtime::openUrl(const std::string& url) {

@@ -26,6 +26,7 @@ class Win32Runtime : public Runtime {
   int messageBox(const std::string& text, int buttons, const std::string& caption) override;
   bool inputBox(const std::string& prompt, const std::string& caption, const std::string& initial, int32_t& value,
                 int mode) override;
+  bool inputText(const std::string& prompt, const std::string& caption, std::string& text, int mode) override;
   bool showFileDialog(const std::string& dialog) override;
   std::string dialogFileName(const std::string& dialog) override;
   int clientWidth() override;
@@ -39,6 +40,7 @@ class Win32Runtime : public Runtime {
   void endProgram(int code) override;
   void fatalError(const std::string& message) override;
   void runInBackground(std::function<std::string()> work, std::function<void(std::string)> done) override;
+  void setBusy(bool busy) override;
 
  private:
   WindowHandle window_;
@@ -65,3 +67,6 @@ void setMenuItemName(MenuHandle menu, unsigned position, const char* name);
 // True once endProgram has run: the window's events no longer reach the program's handlers, and the
 // message loop ends with the code it was given.
 bool programEnding();
+
+// True while setBusy holds the main window: its WM_SETCURSOR shows the wait cursor.
+bool windowBusy();

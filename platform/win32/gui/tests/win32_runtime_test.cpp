@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/form.h"
+#include "platform/textbridge.h"
 #include "platform/win32/codepages/wide.h"
 #include "platform/win32/gui/win32_runtime.h"
 // After the runtime's header: the macros of <windows.h> would rename its constants.
@@ -87,6 +88,42 @@ TEST_F(Win32RuntimeTest, InputBoxEntryTakesDigitsMinusAndControlKeys) {
   EXPECT_EQ(value, 99);
 }
 
+// The masked box (ES_PASSWORD) hands its entry back as GBK through the editor's bridge: a character that
+// code page 936 lacks keeps its GB18030 bytes, so the text reaches its UTF-8 whole.
+TEST_F(Win32RuntimeTest, MaskedInputBoxHandsTheEntryBackWhole) {
+  const std::wstring typed = L"pass 口令€\U00020000";
+  bool masked = false;
+  std::wstring ok;
+  whenBoxOpens([&](HWND box) {
+    HWND field = FindWindowExW(box, nullptr, L"Edit", nullptr);
+    masked = GetWindowLongW(field, GWL_STYLE) & ES_PASSWORD;
+    ok = childText(box, IDOK);
+    SetWindowTextW(field, typed.c_str());
+    pressButton(box, IDOK);
+  });
+  std::string text = "before";
+  EXPECT_TRUE(backend->inputText(gbk(L"请输入安全加密的口令！"), hintCaption, text, INPUT_MASKED));
+  EXPECT_TRUE(masked);
+  EXPECT_EQ(ok, L"确认输入(&O)");
+  const std::u16string units(typed.begin(), typed.end());
+  EXPECT_EQ(text, editorTextToGbk(units));
+  EXPECT_EQ(gbkToLosslessUtf8(text), "pass \xE5\x8F\xA3\xE4\xBB\xA4\xE2\x82\xAC\xF0\xA0\x80\x80");
+
+  whenBoxOpens([](HWND box) { pressButton(box, IDCANCEL); });
+  EXPECT_FALSE(backend->inputText("x", hintCaption, text, INPUT_MASKED));
+  EXPECT_EQ(text, editorTextToGbk(units)) << "a cancel leaves the text alone";
+}
+
+// Busy, the window takes no input; its editor still shows the text as it was.
+TEST_F(Win32RuntimeTest, BusyWindowIsDisabledUntilItIsFreed) {
+  backend->setBusy(true);
+  EXPECT_FALSE(IsWindowEnabled(window));
+  EXPECT_TRUE(windowBusy());
+  backend->setBusy(false);
+  EXPECT_TRUE(IsWindowEnabled(window));
+  EXPECT_FALSE(windowBusy());
+}
+
 // File names beyond ASCII cross the dialogs through code page 936 both ways.
 TEST_F(Win32RuntimeTest, FileDialogsTakeChineseNames) {
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / L"quorlin-dialog-测试";
@@ -108,6 +145,10 @@ TEST_F(Win32RuntimeTest, FileDialogsTakeChineseNames) {
   whenBoxOpens(chooseFile((folder / L"新的").wstring()));
   EXPECT_TRUE(backend->showFileDialog(saveDialogName));
   EXPECT_EQ(backend->dialogFileName(saveDialogName), gbk((folder / L"新的.txt").wstring()));
+  // The sealed files' save dialog gives such a name "age".
+  whenBoxOpens(chooseFile((folder / L"新的").wstring()));
+  EXPECT_TRUE(backend->showFileDialog(sealedSaveDialogName));
+  EXPECT_EQ(backend->dialogFileName(sealedSaveDialogName), gbk((folder / L"新的.age").wstring()));
 
   EXPECT_FALSE(backend->showFileDialog("no such dialog"));
   std::filesystem::current_path(folder.parent_path());  // the dialogs may have made the folder current
