@@ -2,8 +2,13 @@
 # Takes the README's screenshot of the Windows program under Wine (docs/windows.png): the window with a
 # note opened through 文件 > 打开, under Xvfb with the openbox window manager, Wine drawing the frame.
 # "宋体" and the dialogs' fonts are mapped to the installed WenQuanYi font in a Wine prefix of its own.
+# With a DPI other than 96 (Wine's LogPixels, 144 for 150%) it writes docs/windows-DPIdpi.png.
 # Needs the Windows build (scripts/build-windows.sh), wine64, openbox and ImageMagick's import.
+# Usage: screenshot-windows.sh [DPI]
 set -euo pipefail
+dpi=${1:-96}
+shot=docs/windows.png
+[ "$dpi" = 96 ] || shot=docs/windows-${dpi}dpi.png
 cd "$(dirname "$0")/.."
 command -v import >/dev/null || { echo "screenshot-windows.sh: needs ImageMagick (apt-get install imagemagick)"; exit 1; }
 program=build/windows/app/quorlin.exe
@@ -22,10 +27,11 @@ printf '%s\r\n' '星期五，晴。' '今天把这份记事加密保存，密码
 
 "$wine" wineboot -i >/dev/null 2>&1
 # A registry file in UTF-16 carries the Chinese font name whatever the ANSI code page.
-printf '\xef\xbb\xbfWindows Registry Editor Version 5.00\r\n\r\n%s\r\n%s\r\n%s\r\n%s\r\n\r\n%s\r\n%s\r\n' \
+printf '\xef\xbb\xbfWindows Registry Editor Version 5.00\r\n\r\n%s\r\n%s\r\n%s\r\n%s\r\n\r\n%s\r\n%s\r\n\r\n%s\r\n%s\r\n' \
   '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]' '"宋体"="WenQuanYi Micro Hei"' \
   '"SimSun"="WenQuanYi Micro Hei"' '"Tahoma"="WenQuanYi Micro Hei"' \
-  '[HKEY_CURRENT_USER\Software\Wine\X11 Driver]' '"Decorated"="N"' |
+  '[HKEY_CURRENT_USER\Software\Wine\X11 Driver]' '"Decorated"="N"' \
+  '[HKEY_CURRENT_USER\Control Panel\Desktop]' "\"LogPixels\"=dword:$(printf %08x "$dpi")" |
   iconv -f UTF-8 -t UTF-16LE > "$run/settings.reg"
 "$wine" regedit /S "$run/settings.reg"
 "$(dirname "$wine")/wineserver" -w
@@ -36,7 +42,7 @@ app/tests/under_window_manager.sh bash -c '
   "$3" ../program/quorlin.exe 2>/dev/null & pid=$!
   w=$(xdotool search --sync --name "^QuorlinV1\.2$" | head -n 1)
   sleep 2
-  xdotool mousemove --window "$w" 20 32 click 1   # 文件
+  xdotool mousemove --window "$w" $((20 * $4 / 96)) $((32 * $4 / 96)) click 1   # 文件
   sleep 0.7
   xdotool key Down Down Return                    # 打开
   sleep 2
@@ -46,6 +52,6 @@ app/tests/under_window_manager.sh bash -c '
   xdotool mousemove 0 0
   sleep 0.5
   eval "$(xdotool getwindowgeometry --shell "$w")"
-  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$2/docs/windows.png"
-  kill $pid' _ "$run" "$PWD" "$wine"
-echo "docs/windows.png written"
+  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$2/$5"
+  kill $pid' _ "$run" "$PWD" "$wine" "$dpi" "$shot"
+echo "$shot written"
