@@ -32,3 +32,14 @@ build_linux_cipher_tool() {
   cmake --preset test >/dev/null
   cmake --build --preset test --target quorlin-cipher
 }
+
+# Whether this kernel runs 32-bit programs, tried with 32-bit Wine's loader. When it cannot, says so in
+# one line and puts it in the stage's closing line.
+runs_32_bit_programs() {
+  local status=0 message
+  message=$(/usr/lib/wine/wine --version 2>&1) || status=$?
+  [ "$status" -ne 126 ] && return 0
+  echo "$stage_name: this kernel cannot run 32-bit programs ($message), so the 32-bit Windows tests did not run"
+  stage_note="32-bit Windows tests NOT run: this kernel cannot run 32-bit programs"
+  return 1
+}
