@@ -8,6 +8,7 @@
 #include "app/window_events.h"
 #include "base/form.h"
 #include "platform/win32/codepages/wide.h"
+#include "platform/win32/gui/dpi.h"
 #include "platform/win32/gui/win32_runtime.h"
 #include "web/online_counter.h"
 #include "web/update_check.h"
@@ -28,6 +29,17 @@ constexpr int editorId = 1;
 HWND mainWindow = nullptr;
 HWND mainEditor = nullptr;
 HFONT editorFont = nullptr;
+
+// The editor's font, "宋体" with a character height of 14 pixels at 96 DPI, normal weight, at dpi; it
+// replaces the one the editor had.
+void setEditorFont(unsigned dpi) {
+  HFONT font =
+      CreateFontW(-scaleToDpi(14, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
+                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, gbkToWide(editorFontName).c_str());
+  SendMessageW(mainEditor, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  if (editorFont) DeleteObject(editorFont);
+  editorFont = font;
+}
 
 HMENU createMenuBar() {
   HMENU bar = CreateMenu();
@@ -91,6 +103,16 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return TRUE;
       }
       break;
+    case WM_DPICHANGED:
+      // Moved to a monitor of another DPI, or the DPI changed: the font at the new DPI, and the
+      // window where the system suggests, at its size there (the editor follows through WM_SIZE).
+      if (window == mainWindow) {
+        setEditorFont(HIWORD(wParam));
+        const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+        SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+      }
+      return 0;
     case WM_SETFOCUS:
       if (window == mainWindow) SetFocus(mainEditor);
       return 0;
@@ -120,7 +142,12 @@ bool registerWindowClass(HINSTANCE instance) {
   form.cbSize = sizeof form;
   form.lpfnWndProc = mainWindowProc;
   form.hInstance = instance;
-  form.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+  // The program's icon (resource 1) at the sizes of the caption and the task bar; the system's own in a
+  // program without one.
+  form.hIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
+  form.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                               GetSystemMetrics(SM_CYSMICON), 0));
+  if (!form.hIcon) form.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
   form.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
   form.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   form.lpszClassName = windowClass;
@@ -132,12 +159,16 @@ bool registerWindowClass(HINSTANCE instance) {
 MainWindowHandles createMainWindow() {
   HINSTANCE instance = GetModuleHandleW(nullptr);
   if (!registerWindowClass(instance)) return {};
-  const int x = (GetSystemMetrics(SM_CXSCREEN) - windowOuterWidth) / 2;
-  const int y = (GetSystemMetrics(SM_CYSCREEN) - windowOuterHeight) / 2;
+  // The form's size at 96 DPI, scaled to the primary screen's.
+  const unsigned dpi = windowDpi(nullptr);
+  const int width = scaleToDpi(windowOuterWidth, dpi);
+  const int height = scaleToDpi(windowOuterHeight, dpi);
+  const int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+  const int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
   // A resizable frame with the system menu and the close box, and no minimise or maximise box.
   HWND window = CreateWindowExW(WS_EX_ACCEPTFILES, windowClass, gbkToWide(windowCaption).c_str(),
-                                WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, x, y, windowOuterWidth,
-                                windowOuterHeight, nullptr, createMenuBar(), instance, nullptr);
+                                WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, x, y, width, height, nullptr,
+                                createMenuBar(), instance, nullptr);
   if (!window) return {};
   // Vertical scroll bar only, so lines wrap at the right edge; a sunken border; the selection hides
   // itself without the focus.
@@ -149,14 +180,10 @@ MainWindowHandles createMainWindow() {
     DestroyWindow(window);
     return {};
   }
-  // "宋体" with a character height of 14 pixels, normal weight.
-  editorFont =
-      CreateFontW(-14, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                  DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, gbkToWide(editorFontName).c_str());
-  SendMessageW(editor, WM_SETFONT, reinterpret_cast<WPARAM>(editorFont), FALSE);
   SendMessageW(editor, EM_SETLIMITTEXT, 0, 0);  // the largest text the control takes
   mainWindow = window;
   mainEditor = editor;
+  setEditorFont(windowDpi(window));
   return {window, editor};
 }
 

@@ -10,7 +10,8 @@ struct MainWindowHandles {
   HWND__* editor = nullptr;
 };
 
-// Creates the main window, hidden, centred on the primary screen at the form's outer size.
+// Creates the main window, hidden, centred on the primary screen at the form's outer size scaled to the
+// screen's DPI; the editor's font is scaled likewise, and both follow the window's DPI when it changes.
 MainWindowHandles createMainWindow();
 
 // Runs the message loop until the quit message and returns its code. Esc (without Ctrl, Shift or Alt)

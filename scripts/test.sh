@@ -1,19 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with AddressSanitizer and UndefinedBehaviorSanitizer,
-# makes and checks the Debian package from a release build of the installed programs only, and runs
-# every test; then builds the Windows programs and runs their tests under Wine (the cross test there
-# uses the Linux build's quorlin-cipher), and compiles the 32-bit Windows build as a check.
+# Installs what is missing and runs every stage of the checks in order (scripts/stages/NAME.sh, each
+# of which also runs alone and prints its own time): the sources' format, the Linux tests under
+# AddressSanitizer and UBSan, the Debian package, the Windows builds' tests under Wine (64-bit, then
+# 32-bit under 32-bit Wine, then both on a Chinese Windows), the Windows installers, and the fuzz
+# targets. It stops at the first stage that fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
-scripts/check-format.sh
-cmake --preset test >/dev/null
-cmake --build --preset test
-scripts/package.sh
-packaging/tests/package_test.sh build/release/quorlin_*.deb
-ctest --preset test
-scripts/build-windows.sh
-ctest --preset windows
-cmake --preset windows-i686 >/dev/null
-cmake --build --preset windows-i686
-scripts/fuzz.sh
+start=$SECONDS
+for stage in format linux package windows windows-i686 windows-zh windows-package fuzz; do
+  scripts/stages/$stage.sh
+done
+echo "all stages: $((SECONDS - start)) s"

@@ -2,6 +2,7 @@
 // thread hook.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -17,11 +18,24 @@
 #include "cipher/sealed/sealed.h"
 #include "platform/disk.h"
 #include "platform/win32/codepages/wide.h"
+#include "platform/win32/gui/dpi.h"
 #include "platform/win32/gui/win32_runtime.h"
 // After the runtime's header: the macros of <windows.h> would rename its constants.
 #include "platform/win32/gui/tests/answer_boxes.h"
 
 namespace {
+
+// The DPI the test runs at: the Wine prefix's LogPixels, which the test's runner says.
+unsigned expectedDpi() {
+  const char* dpi = std::getenv("QUORLIN_EXPECTED_DPI");
+  return dpi ? unsigned(std::atoi(dpi)) : standardDpi;
+}
+
+int fontHeight(HWND control) {
+  LOGFONTW font{};
+  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof font, &font);
+  return font.lfHeight;
+}
 
 class MainWindowWin32Test : public testing::Test {
  protected:
@@ -61,14 +75,19 @@ class MainWindowWin32Test : public testing::Test {
   Runtime* previous = nullptr;
 };
 
+// The form's sizes at the screen's DPI: 766x485 and a font of 14 pixels at 96 DPI, 1149x728 and 21
+// pixels at 144.
 TEST_F(MainWindowWin32Test, FormAtStart) {
   EXPECT_EQ(windowText(form.window), L"QuorlinV1.2");
+  const unsigned dpi = expectedDpi();
+  ASSERT_EQ(windowDpi(form.window), dpi);
+  const int width = MulDiv(766, int(dpi), 96), height = MulDiv(485, int(dpi), 96);
   RECT outer{};
   GetWindowRect(form.window, &outer);
-  EXPECT_EQ(outer.right - outer.left, 766);
-  EXPECT_EQ(outer.bottom - outer.top, 485);
-  EXPECT_EQ(outer.left, (GetSystemMetrics(SM_CXSCREEN) - 766) / 2);
-  EXPECT_EQ(outer.top, (GetSystemMetrics(SM_CYSCREEN) - 485) / 2);
+  EXPECT_EQ(outer.right - outer.left, width);
+  EXPECT_EQ(outer.bottom - outer.top, height);
+  EXPECT_EQ(outer.left, (GetSystemMetrics(SM_CXSCREEN) - width) / 2);
+  EXPECT_EQ(outer.top, (GetSystemMetrics(SM_CYSCREEN) - height) / 2);
   const LONG_PTR style = GetWindowLongPtrW(form.window, GWL_STYLE);
   EXPECT_TRUE((style & WS_THICKFRAME) && (style & WS_SYSMENU) && (style & WS_CAPTION));
   EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
@@ -80,7 +99,7 @@ TEST_F(MainWindowWin32Test, FormAtStart) {
   LOGFONTW font{};
   GetObjectW(reinterpret_cast<HFONT>(SendMessageW(form.editor, WM_GETFONT, 0, 0)), sizeof font, &font);
   EXPECT_STREQ(font.lfFaceName, L"宋体");
-  EXPECT_EQ(font.lfHeight, -14);
+  EXPECT_EQ(font.lfHeight, -MulDiv(14, int(dpi), 96));
   EXPECT_EQ(font.lfWeight, FW_NORMAL);
   EXPECT_EQ(backend->editorText(), "");
   EXPECT_EQ(contentModified, 0);
@@ -138,6 +157,22 @@ TEST_F(MainWindowWin32Test, EditorFillsTheClientArea) {
     EXPECT_TRUE(fills()) << outer.cx << "x" << outer.cy;
   }
   EXPECT_GT(clientRect().right, 700);
+}
+
+// Moved to a monitor of another DPI, the window takes the place and size the system suggests, the
+// editor's font that DPI's size, and the editor the new client area.
+TEST_F(MainWindowWin32Test, FollowsItsDpiWhenItChanges) {
+  for (const unsigned dpi : {144u, 192u, 96u}) {
+    // A size that the 1280x800 screen takes at every DPI here.
+    RECT suggested{10, 20, 10 + MulDiv(500, int(dpi), 96), 20 + MulDiv(300, int(dpi), 96)};
+    SendMessageW(form.window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    RECT outer{};
+    GetWindowRect(form.window, &outer);
+    EXPECT_TRUE(EqualRect(&outer, &suggested)) << dpi;
+    EXPECT_EQ(fontHeight(form.editor), -MulDiv(14, int(dpi), 96)) << dpi;
+    const RECT editor = editorRect(), client = clientRect();
+    EXPECT_TRUE(editor.right == client.right && editor.bottom == client.bottom) << dpi;
+  }
 }
 
 TEST_F(MainWindowWin32Test, TypingMarksTheTextChangedAndTabNeverReachesTheEditor) {

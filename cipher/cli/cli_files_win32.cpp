@@ -14,6 +14,7 @@
 
 #include "cipher/cli/cli_files.h"
 #include "platform/win32/codepages/wide.h"
+#include "platform/win32/files/system_path.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ BOOL WINAPI onControlEvent(DWORD event) {
   ExitProcess(UINT(128 + signalOfEvent(event)));
 }
 
-void rememberTemporary(const SaveFile& save) { interruptedTemporary = gbkToWide(save.temporary); }
+void rememberTemporary(const SaveFile& save) { interruptedTemporary = systemPath(save.temporary); }
 
 }  // namespace
 
@@ -54,7 +55,7 @@ std::vector<std::string> toolArguments(int, char**) {
 int openInput(const std::string& path) { return path == "-" ? _fileno(stdin) : openNamedInput(path); }
 
 int openNamedInput(const std::string& path) {
-  return _wopen(gbkToWide(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT | _O_SEQUENTIAL);
+  return _wopen(systemPath(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT | _O_SEQUENTIAL);
 }
 
 ssize_t readInput(int fd, char* buffer, size_t size) {

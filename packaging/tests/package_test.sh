@@ -12,6 +12,7 @@ expected='./usr/bin/quorlin -> ../libexec/quorlin/quorlin
 ./usr/libexec/quorlin/SkinH_EL.dll
 ./usr/libexec/quorlin/quorlin
 ./usr/share/applications/quorlin.desktop
+./usr/share/doc/quorlin/copyright
 ./usr/share/icons/hicolor/48x48/apps/quorlin.png
 ./usr/share/icons/hicolor/scalable/apps/quorlin.svg
 ./usr/share/man/man1/quorlin-cipher.1.gz
@@ -31,6 +32,16 @@ trap 'rm -rf "$root"' EXIT
 chmod 755 "$root"
 dpkg -x "$deb" "$root"
 desktop-file-validate "$root/usr/share/applications/quorlin.desktop" || fail "the desktop entry is not valid"
+
+# The copyright file in Debian's machine-readable format: its header first, the program's own files
+# under the MIT (Expat) licence, and every short licence name used given its text.
+copyright="$root/usr/share/doc/quorlin/copyright"
+head -n1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "the copyright file lacks its format line"
+grep -A2 -x 'Files: \*' "$copyright" | grep -qx 'License: Expat' || fail "the copyright file does not give the MIT licence"
+for license in Expat LGPL-3 GPL-2 curl LGPL-2.1+; do
+  grep -qxF "License: $license" "$copyright" || fail "the copyright file lacks the text of $license"
+done
 
 # The program as nobody, offscreen: it must keep running with its skin, writing nothing.
 home=$(mktemp -d -p "$root")

@@ -244,14 +244,16 @@ TEST_F(NetLayer, CookieStoreKeepsAHostsNewestFifty) {
 TEST_F(NetLayer, RemovedCookiesLeaveRoomInTheBound) {
   // Fifty cookies, the ten newest removed again by an expiry in the past, then ten new: the fifty that
   // are left all stay, the oldest included.
+  // Built by append: GCC 12's 32-bit build misreads "literal" + std::string&& as an overlapping copy.
+  const auto cookie = [](int i, const char* rest) {
+    return std::string("Set-Cookie: r").append(std::to_string(i)).append(rest);
+  };
   std::string setCookies;
-  for (int i = 0; i < 50; ++i) setCookies += "Set-Cookie: r" + std::to_string(i) + "=v; Path=/room\r\n";
+  for (int i = 0; i < 50; ++i) setCookies += cookie(i, "=v; Path=/room\r\n");
   std::string removals;
-  for (int i = 40; i < 50; ++i) {
-    removals += "Set-Cookie: r" + std::to_string(i) + "=; Path=/room; Expires=Thu, 01 Jan 1970 00:00:01 GMT\r\n";
-  }
+  for (int i = 40; i < 50; ++i) removals += cookie(i, "=; Path=/room; Expires=Thu, 01 Jan 1970 00:00:01 GMT\r\n");
   std::string newOnes;
-  for (int i = 50; i < 60; ++i) newOnes += "Set-Cookie: r" + std::to_string(i) + "=v; Path=/room\r\n";
+  for (int i = 50; i < 60; ++i) newOnes += cookie(i, "=v; Path=/room\r\n");
   for (const std::string& lines : {setCookies, removals, newOnes, std::string()}) {
     server.enqueue({httpResponse("200 OK", "", lines)});
     const Opened o = openAndSend("/room/page", INTERNET_FLAG_RELOAD);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/gui/dpi.h"
 #include "skin/skin_engine_api.h"
 #include "skin/skin_format.h"
 
@@ -74,25 +75,27 @@ void paintBackground(HWND window, HDC dc) {
   }
 }
 
-HFONT menuFont() {
+// The system's menu font at the window's DPI.
+HFONT menuFont(HWND window) {
   NONCLIENTMETRICSW metrics{};
-  metrics.cbSize = sizeof metrics;
-  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+  nonClientMetricsAtDpi(metrics, windowDpi(window));
   return CreateFontIndirectW(&metrics.lfMenuFont);
 }
 
 void measureBarItem(HWND window, MEASUREITEMSTRUCT& item) {
   if (item.itemData >= barItems.size()) return;
   HDC dc = GetDC(window);
-  HFONT font = menuFont();
+  HFONT font = menuFont(window);
   HGDIOBJ previous = SelectObject(dc, font);
   RECT extent{};
   DrawTextW(dc, barItems[item.itemData].caption.c_str(), -1, &extent, DT_SINGLELINE | DT_CALCRECT);
   SelectObject(dc, previous);
   DeleteObject(font);
   ReleaseDC(window, dc);
-  item.itemWidth = UINT(extent.right - extent.left + 12);
-  item.itemHeight = UINT(std::max<LONG>(extent.bottom - extent.top + 4, GetSystemMetrics(SM_CYMENU)));
+  const unsigned dpi = windowDpi(window);
+  item.itemWidth = UINT(extent.right - extent.left + scaleToDpi(12, dpi));
+  item.itemHeight =
+      UINT(std::max<LONG>(extent.bottom - extent.top + scaleToDpi(4, dpi), systemMetricAtDpi(SM_CYMENU, dpi)));
 }
 
 void drawBarItem(HWND window, const DRAWITEMSTRUCT& item) {
@@ -110,7 +113,7 @@ void drawBarItem(HWND window, const DRAWITEMSTRUCT& item) {
   HBRUSH back = CreateSolidBrush(selected ? colours[SKIN_HIGHLIGHT] : colours[SKIN_MENU_BAR]);
   FillRect(item.hDC, &item.rcItem, back);
   DeleteObject(back);
-  HFONT font = menuFont();
+  HFONT font = menuFont(window);
   HGDIOBJ previous = SelectObject(item.hDC, font);
   SetBkMode(item.hDC, TRANSPARENT);
   SetTextColor(item.hDC, selected ? colours[SKIN_HIGHLIGHTED_TEXT] : colours[SKIN_MENU_TEXT]);
@@ -149,6 +152,17 @@ void skinMenuBar(HWND window) {
   DrawMenuBar(window);
 }
 
+void remeasureMenuBar(HWND window) {
+  HMENU bar = GetMenu(window);
+  for (int i = 0, count = bar ? GetMenuItemCount(bar) : 0; i < count; ++i) {
+    MENUITEMINFOW item{};
+    item.cbSize = sizeof item;
+    item.fMask = MIIM_FTYPE;
+    if (GetMenuItemInfoW(bar, UINT(i), TRUE, &item)) SetMenuItemInfoW(bar, UINT(i), TRUE, &item);
+  }
+  if (bar) DrawMenuBar(window);
+}
+
 LRESULT CALLBACK skinnedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
   switch (message) {
     case WM_ERASEBKGND: paintBackground(window, reinterpret_cast<HDC>(wParam)); return 1;
@@ -178,6 +192,12 @@ LRESULT CALLBACK skinnedWindowProc(HWND window, UINT message, WPARAM wParam, LPA
       // A window subclassed at its creation has its menu bar only now.
       const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
       skinMenuBar(window);
+      return result;
+    }
+    case WM_DPICHANGED: {
+      // The bar's items measured again at the new DPI: changing an item drops the bar's sizes.
+      const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+      remeasureMenuBar(window);
       return result;
     }
     case WM_NCDESTROY: RemoveWindowSubclass(window, skinnedWindowProc, 0); break;

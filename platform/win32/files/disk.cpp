@@ -6,7 +6,7 @@
 
 #include "platform/gbk_codec.h"
 #include "platform/save_file.h"
-#include "platform/win32/codepages/wide.h"
+#include "platform/win32/files/system_path.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ std::string readWholeFile(const std::string& path, ReadStatus* status) {
   if (path.empty()) return {};
   // A directory does not open this way; a device does, and is refused by its type.
   const HANDLE file =
-      CreateFileW(gbkToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      CreateFileW(systemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                   nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (file == INVALID_HANDLE_VALUE) return {};
   LARGE_INTEGER size{};
@@ -68,12 +68,12 @@ bool writeWholeFile(const std::string& path, const std::string& bytes) {
 }
 
 bool fileExists(const std::string& path) {
-  return !path.empty() && GetFileAttributesW(gbkToWide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+  return !path.empty() && GetFileAttributesW(systemPath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 bool setFileAttributes(const std::string& path, int attributes) {
   if (path.empty()) return false;
-  const std::wstring name = gbkToWide(path);
+  const std::wstring name = systemPath(path);
   const DWORD current = GetFileAttributesW(name.c_str());
   if (current == INVALID_FILE_ATTRIBUTES) return false;
   DWORD next = current & otherAttributes;
@@ -83,7 +83,7 @@ bool setFileAttributes(const std::string& path, int attributes) {
 }
 
 int fileAttributes(const std::string& path) {
-  const DWORD attributes = path.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(gbkToWide(path).c_str());
+  const DWORD attributes = path.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(systemPath(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return -1;
   return (attributes & FILE_ATTRIBUTE_READONLY ? ATTRIBUTE_READONLY : 0) |
          (attributes & FILE_ATTRIBUTE_HIDDEN ? ATTRIBUTE_HIDDEN : 0);

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/win32/codepages/wide.h"
+#include "platform/win32/files/system_path.h"
 #include "platform/win32/files/system_error.h"
 
 namespace {
@@ -93,7 +94,7 @@ SaveError openSave(SaveFile& save, const std::string& path, bool replace) {
   save.attributes = 0;
   if (path.empty()) return failure(ENOENT);
 
-  const std::wstring target = gbkToWide(path);
+  const std::wstring target = systemPath(path);
   const DWORD attributes = GetFileAttributesW(target.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     if (GetLastError() != ERROR_FILE_NOT_FOUND) return lastFailure();
@@ -119,8 +120,8 @@ SaveError commitSave(SaveFile& save) {
   SaveError error;
   if (!FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(save.fd)))) error = lastFailure();
   if (_close(std::exchange(save.fd, -1)) != 0 && !error.number) error = failure(errno);
-  const std::wstring temporary = gbkToWide(save.temporary);
-  if (!error.number) error = putInPlace(save, temporary, gbkToWide(save.target));
+  const std::wstring temporary = systemPath(save.temporary);
+  if (!error.number) error = putInPlace(save, temporary, systemPath(save.target));
   if (error.number) DeleteFileW(temporary.c_str());
   save.temporary.clear();
   return error;
@@ -128,7 +129,7 @@ SaveError commitSave(SaveFile& save) {
 
 void cancelSave(SaveFile& save) {
   if (save.fd >= 0) _close(std::exchange(save.fd, -1));
-  if (!save.temporary.empty()) DeleteFileW(gbkToWide(save.temporary).c_str());
+  if (!save.temporary.empty()) DeleteFileW(systemPath(save.temporary).c_str());
   save.temporary.clear();
 }
 

@@ -4,8 +4,10 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/win32/codepages/wide.h"
+#include "platform/win32/files/system_path.h"
 #include "testing/temporary_directory.h"
 
 namespace {
@@ -88,6 +90,64 @@ TEST_F(Disk, ChineseNamesAreTheirCodePage936Characters) {
   EXPECT_TRUE(fileExists(file));
   ASSERT_TRUE(setFileAttributes(file, ATTRIBUTE_HIDDEN));
   EXPECT_EQ(fileAttributes(file), ATTRIBUTE_HIDDEN);
+}
+
+// The long form of an absolute path, made here without the code under test.
+std::wstring longForm(const std::string& path) {
+  std::wstring wide = gbkToWide(path);
+  for (wchar_t& c : wide)
+    if (c == L'/') c = L'\\';
+  return L"\\\\?\\" + wide;
+}
+
+// Paths from below the classic limit of 260 characters to beyond it: each file is created, read,
+// saved over, found and given attributes, through paths with "/" and ".." in them too.
+TEST_F(Disk, LongPathsOpenAndSave) {
+  std::vector<std::string> folders{directory};
+  while (folders.back().size() < 300) {
+    folders.push_back(folders.back() + "\\" + std::string(40, 'f') + "\xD5\x5C");  // ...誠
+    ASSERT_TRUE(CreateDirectoryW(longForm(folders.back()).c_str(), nullptr));
+  }
+  std::vector<std::string> files;
+  for (size_t length = 240; length <= 270; ++length)
+    files.push_back(folders[3] + "/" + std::string(length - folders[3].size() - 1, 'x'));
+  files.push_back(folders.back() + "\\..\\" + pathFileName(folders.back()) + "/./file");
+  for (const std::string& file : files) {
+    ASSERT_TRUE(writeWholeFile(file, "first")) << file.size();
+    EXPECT_EQ(readWholeFile(file), "first") << file.size();
+    ASSERT_TRUE(writeWholeFile(file, "second")) << file.size();
+    EXPECT_EQ(readWholeFile(file), "second") << file.size();
+    EXPECT_TRUE(fileExists(file)) << file.size();
+    EXPECT_TRUE(setFileAttributes(file, ATTRIBUTE_HIDDEN)) << file.size();
+    EXPECT_EQ(fileAttributes(file), ATTRIBUTE_HIDDEN) << file.size();
+  }
+  // Each file is where its path says (the last one in the deepest folder) and no temporary file is left:
+  // removing them one by one checks it.
+  for (size_t i = 0; i + 1 < files.size(); ++i) EXPECT_TRUE(DeleteFileW(longForm(files[i]).c_str()));
+  EXPECT_TRUE(DeleteFileW(longForm(folders.back() + "\\file").c_str()));
+  for (size_t i = folders.size() - 1; i > 0; --i) EXPECT_TRUE(RemoveDirectoryW(longForm(folders[i]).c_str())) << i;
+}
+
+// Windows opens a path this long only in its "\\?\" form (unless its long-path setting is on), Wine
+// any path: so the forms themselves are checked here, from the length where they start.
+TEST(SystemPath, LongPathsTakeTheirWholeLongForm) {
+  const std::string folder(120, 'f'), deep = "C:\\" + folder + "\\" + folder;  // 244 characters
+  const std::wstring longDeep = L"\\\\?\\" + gbkToWide(deep);
+  struct Case {
+    std::string path;
+    std::wstring form;
+  } cases[] = {
+      {"C:\\short\\name.txt", L"C:\\short\\name.txt"},
+      {"NUL", L"NUL"},
+      {deep + "\\xy", gbkToWide(deep) + L"\\xy"},  // 247 characters
+      {deep + "\\xyz", longDeep + L"\\xyz"},       // 248
+      {deep + "\\\xD5\x5C.txt", longDeep + L"\\\u8AA0.txt"},
+      {"C:/" + folder + "/" + folder + "/./sub/../name.txt", longDeep + L"\\name.txt"},
+      {"\\\\server\\share\\" + folder + "\\" + folder,
+       L"\\\\?\\UNC\\server\\share\\" + gbkToWide(folder + "\\" + folder)},
+      {"\\\\?\\" + deep + "\\x/../y", longDeep + L"\\x/../y"},  // already whole: as it is
+  };
+  for (const Case& c : cases) EXPECT_EQ(systemPath(c.path), c.form) << c.path;
 }
 
 TEST(PathNames, SplitAtTheLastSeparatorOutsideACharacter) {

@@ -166,7 +166,12 @@ TEST_F(Win32RuntimeTest, EditorShowsTheCharactersAndBreaksLinesAtCrLfOnly) {
   const std::string breaks = "a\rb\nc\r\n\r\rd\n\r\x81\x36\xA6\x35\x94\x39\xCA\x37\x80\xFF\xD6";
   backend->setEditorText(breaks);
   EXPECT_EQ(backend->editorText(), breaks);
-  EXPECT_EQ(SendMessageW(editor, EM_GETLINECOUNT, 0, 0), 2) << "only the CR LF breaks the line";
+  // Only the CR LF breaks the line: the control holds no other CR or LF. (Its line count would also
+  // count wrapped lines, and how this narrow control wraps depends on the system's font.)
+  const std::wstring shown = windowText(editor);
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), L'\r'), 1) << "only the CR LF breaks the line";
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), L'\n'), 1) << "only the CR LF breaks the line";
+  EXPECT_NE(shown.find(L"\r\n"), std::wstring::npos);
 }
 
 TEST_F(Win32RuntimeTest, EditorSizeIsClampedAndClientAreaMeasured) {
