@@ -1,6 +1,17 @@
 #include <cerrno>
 
-#include "cipher/cli/cli_files.h"
+#include "cipher/cli/cli_input.h"
+
+ssize_t readFully(int fd, char* buffer, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = readInput(fd, buffer + done, size - done);
+    if (n < 0) return -1;
+    if (n == 0) break;
+    done += size_t(n);
+  }
+  return static_cast<ssize_t>(done);
+}
 
 bool readFirstLine(const std::string& path, std::string& line) {
   const int fd = openNamedInput(path);
