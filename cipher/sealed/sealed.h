@@ -23,19 +23,20 @@ enum class SealStatus {
   payloadDamaged,     // a chunk's tag fails, or the payload is cut short or has bytes after its end
   workFactorTooHigh,  // the file asks for more than maxWorkFactor
   outOfMemory,        // scrypt or a buffer could not be allocated
-  randomFailed,       // no random bytes for a new file
+  randomFailed,       // no random bytes for a new file (libgcrypt's generator ends the process instead)
 };
 
 // Whether bytes, the start of a file (at least the first 64 bytes where there are so many), begin as
 // a sealed file: the age header line or the armour's first line.
 bool isSealed(std::string_view bytes);
 
-// Seals plain under passphrase (any bytes, not empty) into a whole file, armoured on request; status
-// done or why not.
+// Seals plain under passphrase (any bytes, not empty) into a whole file, armoured on request: done;
+// wrongPassphrase for an empty passphrase; workFactorTooHigh for a work factor outside 1 to
+// maxWorkFactor; outOfMemory. file is set only on done.
 SealStatus sealBytes(std::string_view plain, std::string_view passphrase, std::string& file,
                      int workFactor = defaultWorkFactor, bool armor = false);
-// Opens a whole sealed file; plain gets the payload only when every chunk checked out, and is left
-// alone otherwise.
+// Opens a whole sealed file, binary or armoured; plain gets the payload only when every chunk checked
+// out, and is left alone otherwise. sealed_stream.h does both in pieces.
 SealStatus unsealBytes(std::string_view file, std::string_view passphrase, std::string& plain);
 
 // A short English sentence for the command line, such as "wrong passphrase".
