@@ -6,6 +6,13 @@
 #include <cstddef>
 #include <string>
 
+#include "cipher/cli/cli_options.h"
+
+// "standard input" or the name quoted, for messages.
+std::string inputName(const std::string& path);
+// Says that the input cannot be opened (opening) or read, for the reason error (an errno value).
+ExitStatus inputFailed(const std::string& path, int error, bool opening = false);
+
 // The input of that name, "-" for standard input: a file descriptor, or -1.
 int openInput(const std::string& path);
 // The file of that name, "-" included, open for reading; -1 when it cannot be opened.

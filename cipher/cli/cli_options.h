@@ -11,6 +11,7 @@ enum class ExitStatus {
   badArguments = 2,
   inputFailed = 3,
   outputFailed = 4,
+  sealFailed = 5,  // a sealed file does not open (its passphrase, its header, its payload) or cannot be made
 };
 
 // What a step comes to: nothing to go on with the next step, or the status to exit with.

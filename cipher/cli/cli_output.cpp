@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "cipher/cli/cli_interrupts.h"
 
 Output::~Output() {
@@ -23,4 +25,11 @@ SaveError Output::commit() {
   if (!pending) return {};
   pending = false;
   return finishOutput(save);
+}
+
+ExitStatus outputFailed(const std::string& path, const SaveError& error) {
+  const std::string name = path == "-" ? "standard output" : "'" + path + "'";
+  if (error.number == EEXIST)
+    return fail(ExitStatus::outputFailed, name + " already exists (use --force to replace it)");
+  return fail(ExitStatus::outputFailed, "cannot write " + name + ": " + error.message);
 }

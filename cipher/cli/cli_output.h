@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "cipher/cli/cli_options.h"
 #include "platform/save_file.h"
 
 class Output {
@@ -27,3 +28,6 @@ class Output {
   SaveFile save;
   bool pending = false;  // a file opened and not yet committed
 };
+
+// Says why the output failed: already there, or the save's reason.
+ExitStatus outputFailed(const std::string& path, const SaveError& error);

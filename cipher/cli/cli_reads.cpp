@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <cstring>
 
 #include "cipher/cli/cli_input.h"
 
@@ -35,4 +36,11 @@ bool readFirstLine(const std::string& path, std::string& line) {
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return true;
+}
+
+std::string inputName(const std::string& path) { return path == "-" ? "standard input" : "'" + path + "'"; }
+
+ExitStatus inputFailed(const std::string& path, int error, bool opening) {
+  return fail(ExitStatus::inputFailed,
+              std::string(opening ? "cannot open " : "cannot read ") + inputName(path) + ": " + std::strerror(error));
 }

@@ -28,7 +28,8 @@ Result CipherTool::run(const std::vector<std::string>& arguments, const std::str
     command.append(before).append(quoted(word));
   };
   if (pipeInput) add("cat ", path("stdin"));
-  command += pipeInput ? " | env -u QUORLIN_PASSWORD" : "env -u QUORLIN_PASSWORD";
+  command +=
+      pipeInput ? " | env -u QUORLIN_PASSWORD -u QUORLIN_PASSPHRASE" : "env -u QUORLIN_PASSWORD -u QUORLIN_PASSPHRASE";
   for (const std::string& word : environment) add(" ", word);
   add(" ", QUORLIN_CIPHER_TOOL);
   for (const std::string& word : arguments) add(" ", word);
