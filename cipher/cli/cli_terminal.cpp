@@ -3,6 +3,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -18,6 +19,13 @@ std::optional<std::string> environmentText(const char* name) {
 bool promptOnTerminal(const char* prompt, std::string& line) {
   const int terminal = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (terminal < 0) return false;
+  // While echo is off, interrupts wait: one that came meanwhile ends the tool once the terminal is as it
+  // was, after the line.
+  sigset_t held;
+  sigset_t previous;
+  sigemptyset(&held);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP}) sigaddset(&held, signal);
+  ::sigprocmask(SIG_BLOCK, &held, &previous);
   termios before{};
   const bool echoOff = ::tcgetattr(terminal, &before) == 0;
   if (echoOff) {
@@ -35,5 +43,6 @@ bool promptOnTerminal(const char* prompt, std::string& line) {
   if (!line.empty() && line.back() == '\r') line.pop_back();
   if (echoOff) ::tcsetattr(terminal, TCSANOW, &before);
   ::close(terminal);
+  ::sigprocmask(SIG_SETMASK, &previous, nullptr);
   return n >= 0;
 }

@@ -47,7 +47,7 @@ Result CipherTool::run(const std::vector<std::string>& arguments, const std::str
 pid_t CipherTool::start(const std::vector<std::string>& arguments, int input) {
   std::vector<char*> environment;
   for (char** variable = environ; *variable; ++variable)
-    if (!std::string(*variable).starts_with("QUORLIN_PASSWORD=")) environment.push_back(*variable);
+    if (!std::string(*variable).starts_with("QUORLIN_PASS")) environment.push_back(*variable);
   environment.push_back(nullptr);
   std::vector<std::string> words = {QUORLIN_CIPHER_TOOL};
   words.insert(words.end(), arguments.begin(), arguments.end());
