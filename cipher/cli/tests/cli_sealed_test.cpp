@@ -2,6 +2,7 @@
 // outcomes of a file that does not open, and age's own files both ways.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -224,6 +225,38 @@ TEST_F(SealedTool, AgeReadsOursAndWeReadAges) {
   EXPECT_EQ(r.code, 5);
   EXPECT_EQ(r.err,
             "quorlin-cipher: '" + file("keyed.age") + "': not a passphrase file: it is sealed to other recipients\n");
+}
+
+// Options that do not fit the command, and settings out of range: 2, one line, nothing written.
+TEST_F(SealedTool, OptionsThatDoNotFitAreRefused) {
+  writeBytes(file("in"), "text");
+  const std::string in = file("in");
+  const std::string out = file("out");
+  const std::vector<std::string> cases[] = {
+      {"seal", "-p", "1", in, out},
+      {"seal", "--work-factor", "0", in, out},
+      {"seal", "--work-factor", "23", in, out},
+      {"seal", "--work-factor", "x", in, out},
+      {"seal", "--check", in, out},
+      {"seal", "--recover", in, out},
+      {"encrypt", "-p", "1", "--armor", in, out},
+      {"encrypt", "-p", "1", "--passphrase-file", in, in, out},
+      {"decrypt", "--work-factor", "10", in, out},
+      {"upgrade", in, out},
+      {"upgrade", "--utf8", "-p", "1", in, out},
+  };
+  for (const std::vector<std::string>& arguments : cases) {
+    const Result r = run(arguments, {}, {secret});
+    const std::string what = testing::PrintToString(arguments);
+    EXPECT_EQ(r.code, 2) << what;
+    EXPECT_TRUE(r.err.starts_with("quorlin-cipher: ")) << what << ": " << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << what << ": " << r.err;
+  }
+  const Result r = run({"seal", "--passphrase-file", file("missing"), in, out});
+  EXPECT_EQ(r.code, 3);
+  EXPECT_EQ(r.err,
+            "quorlin-cipher: cannot read passphrase file '" + file("missing") + "': No such file or directory\n");
+  EXPECT_EQ(workNames(), std::vector<std::string>{"in"});
 }
 
 }  // namespace
