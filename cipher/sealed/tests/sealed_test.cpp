@@ -56,18 +56,22 @@ TEST(Sealed, EachFileHasItsOwnKeySaltAndNonce) {
 }
 
 TEST(Sealed, PassphrasesOfAnySizeAndManyStreamsAtOnce) {
-  // More secret bytes than the secure memory pool holds.
-  const std::string passphrase = randomBytes(1 << 20, 4);
+  // More secret bytes than the secure memory pool holds: one long passphrase, then many streams that
+  // each hold theirs before any of them runs scrypt.
+  const std::string longPassphrase = randomBytes(1 << 20, 4);
   std::string file, back;
-  ASSERT_EQ(sealBytes("text", passphrase, file, 1), SealStatus::done);
-  EXPECT_EQ(unsealBytes(file, passphrase, back), SealStatus::done);
+  ASSERT_EQ(sealBytes("text", longPassphrase, file, 1), SealStatus::done);
+  EXPECT_EQ(unsealBytes(file, longPassphrase, back), SealStatus::done);
   EXPECT_EQ(back, "text");
+  const std::string passphrase = randomBytes(4096, 5);
+  ASSERT_EQ(sealBytes("text", passphrase, file, 1), SealStatus::done);
   std::vector<std::unique_ptr<Unsealer>> streams;
-  for (int i = 0; i < 200; ++i) {
-    streams.push_back(std::make_unique<Unsealer>(passphrase));
+  for (int i = 0; i < 200; ++i) streams.push_back(std::make_unique<Unsealer>(passphrase));
+  for (auto& stream : streams) {
     std::string plain;
-    EXPECT_EQ(streams.back()->write(file, plain), SealStatus::done);
-    EXPECT_TRUE(streams.back()->headerOpened());
+    EXPECT_EQ(stream->write(file, plain), SealStatus::done);
+    EXPECT_EQ(stream->finish(plain), SealStatus::done);
+    EXPECT_EQ(plain, "text");
   }
 }
 
