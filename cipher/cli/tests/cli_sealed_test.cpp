@@ -200,6 +200,10 @@ TEST_F(SealedTool, UpgradeSealsALegacyFile) {
   EXPECT_EQ(r.err, "quorlin-cipher: no password gives plausible text: '" + file("noise") + "' left as it is\n");
   r = run({"upgrade", "-p", "1", fast, file("a.age"), file("c.age")}, {}, {secret});
   EXPECT_EQ(r.code, 2);
+  r = run({"recover", file("a.age")});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err,
+            "quorlin-cipher: '" + file("a.age") + "' is a sealed file: it has a passphrase, and no password to find\n");
   r = run({"upgrade", "-p", "1", "--recover", file("legacy"), file("c.age")}, {}, {secret});
   EXPECT_EQ(r.code, 2);
   EXPECT_EQ(workNames(), (std::vector<std::string>{"a.age", "b.age", "legacy", "noise"}));
