@@ -28,7 +28,8 @@ Result CipherTool::run(const std::vector<std::string>& arguments, const std::str
     command.append(before).append(quoted(word));
   };
   if (pipeInput) add("cat ", path("stdin"));
-  command += pipeInput ? " | env -u QUORLIN_PASSWORD" : "env -u QUORLIN_PASSWORD";
+  command +=
+      pipeInput ? " | env -u QUORLIN_PASSWORD -u QUORLIN_PASSPHRASE" : "env -u QUORLIN_PASSWORD -u QUORLIN_PASSPHRASE";
   for (const std::string& word : environment) add(" ", word);
   add(" ", QUORLIN_CIPHER_TOOL);
   for (const std::string& word : arguments) add(" ", word);
@@ -46,7 +47,7 @@ Result CipherTool::run(const std::vector<std::string>& arguments, const std::str
 pid_t CipherTool::start(const std::vector<std::string>& arguments, int input) {
   std::vector<char*> environment;
   for (char** variable = environ; *variable; ++variable)
-    if (!std::string(*variable).starts_with("QUORLIN_PASSWORD=")) environment.push_back(*variable);
+    if (!std::string(*variable).starts_with("QUORLIN_PASS")) environment.push_back(*variable);
   environment.push_back(nullptr);
   std::vector<std::string> words = {QUORLIN_CIPHER_TOOL};
   words.insert(words.end(), arguments.begin(), arguments.end());

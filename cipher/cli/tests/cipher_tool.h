@@ -35,9 +35,9 @@ class CipherTool : public TemporaryDirectoryTest {
   // The names in the work folder, to see that a failure left nothing behind.
   std::vector<std::string> workNames() const { return names("work"); }
 
-  // Runs the tool with arguments; environment holds NAME=VALUE words (QUORLIN_PASSWORD is unset
-  // otherwise), output redirects standard output to a file of its own. Standard input is a file, or a
-  // pipe when pipeInput is set. The shell runs shellSetup first.
+  // Runs the tool with arguments; environment holds NAME=VALUE words (QUORLIN_PASSWORD and
+  // QUORLIN_PASSPHRASE are unset otherwise), output redirects standard output to a file of its own.
+  // Standard input is a file, or a pipe when pipeInput is set. The shell runs shellSetup first.
   Result run(const std::vector<std::string>& arguments, const std::string& input = {},
              const std::vector<std::string>& environment = {}, const std::string& output = {});
 

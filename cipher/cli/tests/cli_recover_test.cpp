@@ -178,4 +178,22 @@ TEST_F(RecoverTool, DecryptSaysWhenThePasswordLooksWrong) {
   EXPECT_EQ(r.err, "");
 }
 
+// A right password is never called wrong, whatever the text holds: the euro sign, characters outside GBK,
+// accented letters; recover finds such a password too.
+TEST_F(RecoverTool, TextsWithAnyCharacterAreText) {
+  const std::string german =
+      "Sehr geehrte Frau Müller, vielen Dank für Ihre Äußerung. Ich schätze Ihre Offenheit sehr.";
+  for (const std::string& utf8 : {std::string("5 €"), std::string("Grüße 𠀀 😀"), german}) {
+    const std::string path = file("text", enciphered(losslessUtf8ToGbk(utf8), 4711));
+    const Result r = run({"decrypt", "--check", "--utf8", "-p", "4711", path, "-"});
+    EXPECT_EQ(r.code, 0) << utf8;
+    EXPECT_EQ(r.err, "") << utf8;
+    EXPECT_EQ(r.out, utf8);
+  }
+  const Result r =
+      run({"recover", "--top", "1", "--utf8", file("german", enciphered(losslessUtf8ToGbk(german), 4711))});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(r.out.starts_with("4711\t")) << r.out;
+}
+
 }  // namespace

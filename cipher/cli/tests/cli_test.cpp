@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/version.h"
-#include "cipher/cli/cli_files.h"
+#include "cipher/cli/cli_input.h"
 #include "cipher/cli/tests/cipher_tool.h"
 #include "platform/textbridge.h"
 #include "testing/random_bytes.h"

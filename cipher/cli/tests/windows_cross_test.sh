@@ -74,5 +74,21 @@ win encrypt --force -p 1 every-byte.plain existing.txt
 "$linux" decrypt -p 1 existing.txt - 2>/dev/null | cmp -s - every-byte.plain || fail "--force under Wine"
 [ "$(ls -A | grep -c '^\.')" -eq 0 ] || fail "temporary files left: $(ls -A)"
 
+# Sealed files both ways, under a passphrase that is not ASCII, binary and armoured.
+printf 'correct \351\251\254\n' > phrase
+"$linux" seal --work-factor 10 --passphrase-file phrase stream.plain linux.age
+win decrypt --passphrase-file phrase linux.age sealed-from-linux.out
+cmp -s sealed-from-linux.out stream.plain || fail "Linux's sealed file opened under Wine"
+win seal --work-factor 10 --armor --passphrase-file phrase stream.plain windows.age
+"$linux" decrypt --passphrase-file phrase windows.age sealed-from-windows.out
+cmp -s sealed-from-windows.out stream.plain || fail "Wine's sealed file opened on Linux"
+printf 'wrong\n' > wrong
+set +e
+win decrypt --passphrase-file wrong linux.age wrong.out 2>/dev/null
+code=$?
+set -e
+[ "$code" -eq 5 ] || fail "a wrong passphrase under Wine: exit $code, not 5"
+[ ! -e wrong.out ] || fail "a wrong passphrase under Wine left an output"
+
 [ "$failures" -eq 0 ] && echo "all cross checks passed"
 exit $((failures > 0))

@@ -1,13 +1,10 @@
-#include "cipher/cli/cli_files.h"
+#include "cipher/cli/cli_interrupts.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -48,28 +45,6 @@ void rememberTemporary(const SaveFile& save) {
 }
 
 }  // namespace
-
-int openInput(const std::string& path) {
-  const int fd = path == "-" ? STDIN_FILENO : openNamedInput(path);
-  if (fd >= 0) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);  // a longer read-ahead; refused by pipes, harmlessly
-  return fd;
-}
-
-int openNamedInput(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }
-
-ssize_t readInput(int fd, char* buffer, size_t size) {
-  ssize_t n;
-  do {
-    n = ::read(fd, buffer, size);
-  } while (n < 0 && errno == EINTR);
-  return n;
-}
-
-void closeInput(int fd) {
-  if (fd != STDIN_FILENO) ::close(fd);
-}
-
-std::vector<std::string> toolArguments(int argc, char** argv) { return std::vector<std::string>(argv, argv + argc); }
 
 void handleInterrupts() {
   for (int signal : interrupts) {

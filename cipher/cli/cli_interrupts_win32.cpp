@@ -1,18 +1,10 @@
-// The files of quorlin-cipher on Windows: the W calls, names converted from GBK with code page 936, and
-// the console's control events in place of signals.
-#include <fcntl.h>
-#include <io.h>
+// An interrupted quorlin-cipher on Windows: the console's control events in place of signals.
 #include <windows.h>
-// After windows.h, which it needs.
-#include <shellapi.h>
 
-#include <algorithm>
-#include <cerrno>
-#include <climits>
 #include <csignal>
 #include <mutex>
 
-#include "cipher/cli/cli_files.h"
+#include "cipher/cli/cli_interrupts.h"
 #include "platform/win32/codepages/wide.h"
 #include "platform/win32/files/system_path.h"
 
@@ -40,31 +32,6 @@ BOOL WINAPI onControlEvent(DWORD event) {
 void rememberTemporary(const SaveFile& save) { interruptedTemporary = systemPath(save.temporary); }
 
 }  // namespace
-
-std::vector<std::string> toolArguments(int, char**) {
-  _setmode(_fileno(stdin), _O_BINARY);
-  _setmode(_fileno(stdout), _O_BINARY);
-  int count = 0;
-  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
-  std::vector<std::string> arguments;
-  for (int i = 0; i < count; ++i) arguments.push_back(wideToGbk(wide[i]));
-  LocalFree(wide);
-  return arguments;
-}
-
-int openInput(const std::string& path) { return path == "-" ? _fileno(stdin) : openNamedInput(path); }
-
-int openNamedInput(const std::string& path) {
-  return _wopen(systemPath(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT | _O_SEQUENTIAL);
-}
-
-ssize_t readInput(int fd, char* buffer, size_t size) {
-  return _read(fd, buffer, unsigned(std::min(size, size_t(INT_MAX))));
-}
-
-void closeInput(int fd) {
-  if (fd != _fileno(stdin)) _close(fd);
-}
 
 void handleInterrupts() { SetConsoleCtrlHandler(onControlEvent, TRUE); }
 
