@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libcurl4-openssl-dev
           libgtest-dev libgmock-dev libbenchmark-dev fonts-wqy-microhei xvfb xauth xdotool
           qt6-translations-l10n openbox dpkg-dev file desktop-file-utils clang clang-format libclang-rt-14-dev
-          g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64)
+          g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 strace)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
