@@ -170,6 +170,19 @@ TEST_F(MainWindowTest, TypingTabAndEnter) {
   ASSERT_EQ(contentModified, 1);  // deleting everything again leaves it changed
 }
 
+TEST_F(MainWindowTest, AltWithACharacterTypesNothing) {
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  editor()->setFocus();
+  for (const char key : {'f', 'h', 'a', '1', ' '}) {
+    QTest::keyClick(editor(), key, Qt::AltModifier);
+    QTest::keyClick(editor(), key, Qt::AltModifier | Qt::ShiftModifier);
+  }
+  QTest::keyClicks(editor(), QStringLiteral("x"));
+  EXPECT_EQ(editor()->toPlainText(), QStringLiteral("x"));
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
 TEST_F(MainWindowTest, EscapeIsACloseRequestThatAsksFirst) {
   window->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
