@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSettings>
 #include <QTextDocument>
 #include <QTimer>
 #include <QTranslator>
@@ -129,6 +130,11 @@ void setUpToolkit() {
   const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
   if (translator->load(QStringLiteral("qtbase_zh_CN"), folder)) QCoreApplication::installTranslator(translator);
   else std::fprintf(stderr, "quorlin: Qt's Chinese texts (qtbase_zh_CN.qm) are not in %s\n", qPrintable(folder));
+  // Qt's file dialogs keep their history and last folder in the user's QtProject.conf, which would
+  // tell where the user's texts are. The program keeps no settings, so the user's settings are sent
+  // where no file can be made, whoever runs it: below /dev/null.
+  for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat})
+    QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
   // The editor's font "宋体" is not on Linux desktops; a CJK font stands in for it.
   QFont::insertSubstitutions(toQString(editorFontName),
                              {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")});

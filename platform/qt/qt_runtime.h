@@ -57,8 +57,8 @@ class QtRuntime : public Runtime {
   std::vector<Worker> workers_;
 };
 
-// Sets the toolkit up for the program once its QApplication exists: Qt's own texts in Chinese and a
-// CJK font for the editor.
+// Sets the toolkit up for the program once its QApplication exists: Qt's own texts in Chinese, a CJK
+// font for the editor, and no settings file for Qt's dialogs.
 void setUpToolkit();
 
 // The program's GBK texts as Qt's Unicode and back, losslessly (see platform/textbridge.h).
