@@ -4,6 +4,7 @@
 // every box, prompt and dialog shown. A box that finds no queued answer, and an answer left unused when
 // the runtime is destroyed, fail the running test; a message box with only OK needs none. Files are
 // real: the commands read and write them through the disk functions.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -44,8 +45,10 @@ class ScriptedRuntime : public Runtime {
   std::map<std::string, std::string> menuCaptions;
   std::vector<std::string> openedUrls;
   std::optional<int> endedWith;
+  int64_t sinceKey = 60000;  // what millisecondsSinceKey answers
 
   int messageBox(const std::string& text, int buttons, const std::string& caption) override;
+  int64_t millisecondsSinceKey() override;
   bool inputBox(const std::string& prompt, const std::string& caption, const std::string& initial, int32_t& value,
                 int mode) override;
   bool showFileDialog(const std::string& dialog) override;

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -151,6 +152,57 @@ TEST_F(MainWindowTest, WindowStaysResponsiveWhileTheCounterWaits) {
   // The site has gone: the waiting request ends empty and the caption shows no count.
   EXPECT_TRUE(QTest::qWaitFor([item] { return item->text() == toQString("在线人数："); }, 15000));
   EXPECT_EQ(item->text(), toQString("在线人数："));
+}
+
+// A user types steadily across the moment the notice of a newer version is due: every key reaches the
+// editor, the notice comes once the typing has paused, and a key in its first moment does not answer it.
+TEST_F(MainWindowTest, UpdateNoticeNeverTakesTheUsersKeys) {
+  TestHttpServer site;
+  site.reply("/bb.txt", {httpResponse("200 OK", "9.9")});
+  updateSiteHost = "127.0.0.1:" + std::to_string(site.port());  // TearDown puts it back
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  editor()->setFocus();
+
+  QElapsedTimer clock;
+  clock.start();
+  const QString typed = QStringLiteral("my diary now, day by day");
+  qint64 lastKeyAt = 0;
+  int next = 0;
+  // Keys go where the user's keys would: to the focus, whatever window has it.
+  QTimer typing;
+  QObject::connect(&typing, &QTimer::timeout, [&] {
+    if (next == typed.size()) {
+      typing.stop();
+      return;
+    }
+    QTest::keyClick(QApplication::focusWidget(), typed.at(next++).toLatin1());
+    lastKeyAt = clock.elapsed();
+  });
+  typing.start(100);
+  backend->setTimerPeriod(versionClockName, 1000);  // due in the middle of the typing
+
+  qint64 shownAt = -1;
+  qint64 closedAt = -1;
+  QString textWhenShown;
+  bool secondKeySent = false;
+  whenModalOpens([&](QWidget* box) {
+    if (shownAt < 0) {
+      shownAt = clock.elapsed();
+      textWhenShown = editor()->toPlainText();
+      QObject::connect(static_cast<QDialog*>(box), &QDialog::finished, [&] { closedAt = clock.elapsed(); });
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);  // at once: ignored
+    } else if (!secondKeySent && clock.elapsed() - shownAt >= unaskedBoxDeafTime + 100) {
+      secondKeySent = true;
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);  // later: answers the box
+    }
+  });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return closedAt >= 0; }, 10000)) << "the notice did not come and go";
+  EXPECT_EQ(textWhenShown, typed);
+  EXPECT_EQ(editor()->toPlainText(), typed);
+  EXPECT_GE(shownAt - lastKeyAt, typingPause - 50) << "the notice came before the typing paused";
+  EXPECT_GE(closedAt - shownAt, unaskedBoxDeafTime) << "a key in the notice's first moment answered it";
+  EXPECT_TRUE(secondKeySent);
 }
 
 TEST_F(MainWindowTest, TypingTabAndEnter) {

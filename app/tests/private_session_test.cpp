@@ -40,12 +40,13 @@ std::vector<std::string> homeListing() {
 
 using Answer = std::function<void(QWidget*)>;
 
-// Answers the boxes that open one after another, each in turn.
+// Answers the boxes that open one after another, each in turn: an answer that leaves its box open is
+// tried again on the next tick.
 void answerInTurn(std::vector<Answer> answers) {
   if (answers.empty()) return;
   whenModalOpens([answers](QWidget* box) {
     answers.front()(box);
-    answerInTurn(std::vector<Answer>(answers.begin() + 1, answers.end()));
+    if (!box->isVisible()) answerInTurn(std::vector<Answer>(answers.begin() + 1, answers.end()));
   });
 }
 
@@ -56,7 +57,9 @@ Answer chooseFile(const QString& path) {
       box->close();
       return;
     }
+    // A dialog still settling the file it offered may put that back: the next tick tries again.
     dialog->selectFile(path);
+    if (dialog->selectedFiles() != QStringList{path}) return;
     static_cast<QDialog*>(dialog)->accept();
   };
 }

@@ -26,6 +26,7 @@ class QtRuntime : public Runtime {
   ~QtRuntime() override;
 
   int messageBox(const std::string& text, int buttons, const std::string& caption) override;
+  int64_t millisecondsSinceKey() override;
   bool inputBox(const std::string& prompt, const std::string& caption, const std::string& initial, int32_t& value,
                 int mode) override;
   bool showFileDialog(const std::string& dialog) override;

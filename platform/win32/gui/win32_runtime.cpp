@@ -20,6 +20,22 @@ namespace {
 
 bool ending = false;
 
+// When the last key was pressed in the program's thread, and until when a box the user did not ask
+// for drops the keys (GetTickCount64 times).
+ULONGLONG lastKey = GetTickCount64();
+ULONGLONG deafUntil = 0;
+HHOOK keyHook = nullptr;
+
+// Sees every key the thread's windows get, the modal boxes' included.
+LRESULT CALLBACK watchKeys(int code, WPARAM key, LPARAM flags) {
+  if (code == HC_ACTION) {
+    const ULONGLONG now = GetTickCount64();
+    if (now < deafUntil) return 1;
+    if (!(flags & (LPARAM(1) << 31))) lastKey = now;  // pressed, not released
+  }
+  return CallNextHookEx(nullptr, code, key, flags);
+}
+
 // A background result on its way to the GUI thread.
 struct Completion {
   std::function<void(std::string)> done;
@@ -140,9 +156,15 @@ void setMenuItemName(MenuHandle menu, unsigned position, const char* name) {
 
 bool programEnding() { return ending; }
 
-Win32Runtime::Win32Runtime(WindowHandle window, WindowHandle editor) : window_(window), editor_(editor) {}
+Win32Runtime::Win32Runtime(WindowHandle window, WindowHandle editor) : window_(window), editor_(editor) {
+  if (!keyHook) keyHook = SetWindowsHookExW(WH_KEYBOARD, watchKeys, nullptr, GetCurrentThreadId());
+}
+
+int64_t Win32Runtime::millisecondsSinceKey() { return int64_t(GetTickCount64() - lastKey); }
 
 int Win32Runtime::messageBox(const std::string& text, int buttons, const std::string& caption) {
+  if (buttons & MB_UNASKED) deafUntil = GetTickCount64() + unaskedBoxDeafTime;
+  buttons &= ~MB_UNASKED;
   const UINT type = buttons == MB_YESNOCANCEL ? MB_YESNOCANCEL : buttons == MB_OKCANCEL ? MB_OKCANCEL : MB_OK;
   // Task-modal without an owner: every window of the program waits for the answer.
   const int result =
