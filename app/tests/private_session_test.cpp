@@ -2,6 +2,7 @@
 // nothing there, neither the file dialogs' history nor their last folder.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -57,8 +58,12 @@ Answer chooseFile(const QString& path) {
       box->close();
       return;
     }
-    // A dialog still settling the file it offered may put that back: the next tick tries again.
-    dialog->selectFile(path);
+    // The name the dialog offers is selected in its list, which wins over a typed name: the user picks
+    // another by typing it after clearing that selection.
+    for (auto* view : dialog->findChildren<QAbstractItemView*>())
+      if (view->selectionModel()) view->selectionModel()->clear();
+    if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) name->setText(path);
+    // A dialog still settling what it offered may put it back: the next tick tries again.
     if (dialog->selectedFiles() != QStringList{path}) return;
     static_cast<QDialog*>(dialog)->accept();
   };
