@@ -123,7 +123,8 @@ TEST_F(CipherTool, ForcedOutputFollowsLinksAndKeepsHardLinks) {
 // The new bytes have no name until the commit: a tool killed at any write or at the flush before it
 // leaves the old file, or no file, and nothing else.
 TEST_F(CipherTool, KillsBeforeTheCommitLeaveOnlyTheOldTarget) {
-  if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+  if (std::system("strace -qq -o /dev/null true >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "strace is not installed or may not trace here";
   const std::string plain(300000, 'p');
   writeBytes(file("in"), plain);
   for (const bool existing : {true, false}) {
