@@ -1,3 +1,7 @@
 #include "app/startup.h"
+#include "platform/private_memory.h"
 
-int main(int argc, char** argv) { return startProgram(argc, argv); }
+int main(int argc, char** argv) {
+  keepMemoryPrivate();
+  return startProgram(argc, argv);
+}

@@ -180,11 +180,16 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     }
   } else if (event->type() == QEvent::KeyPress) {
     // Tab and Shift+Tab only move the focus: a tab character is never typed into the editor.
-    const int key = static_cast<QKeyEvent*>(event)->key();
+    const auto* press = static_cast<QKeyEvent*>(event);
+    const int key = press->key();
     if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
       focusNextPrevChild(key == Qt::Key_Tab);
       return true;
     }
+    // Alt with a character types nothing, as in a Windows edit control: the menus have no mnemonics
+    // for it to reach, and a key meant as a command must not change the text.
+    if ((press->modifiers() & Qt::AltModifier) && !press->text().isEmpty() && press->text().at(0).isPrint())
+      return true;
   } else if (auto* editor = qobject_cast<QPlainTextEdit*>(watched); editor && event->type() == QEvent::PaletteChange) {
     const QPalette palette = editor->palette();
     if (palette.color(QPalette::Inactive, QPalette::Highlight) != palette.color(QPalette::Active, QPalette::Base))

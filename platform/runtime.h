@@ -15,6 +15,10 @@ inline constexpr int ID_OK = 0;
 inline constexpr int ID_CANCEL = 1;
 inline constexpr int ID_YES = 5;
 inline constexpr int ID_NO = 6;
+// Added to a message box's buttons: a box the user did not ask for. The keys pressed in its first
+// unaskedBoxDeafTime milliseconds do nothing, so that typing meant for the editor cannot answer it.
+inline constexpr int MB_UNASKED = 0x100;
+inline constexpr int unaskedBoxDeafTime = 500;
 
 // Input box mode that accepts only typed digits and "-".
 inline constexpr int INPUT_INTEGER = 2;
@@ -29,8 +33,11 @@ class Runtime {
   virtual ~Runtime() = default;
 
   // Modal; returns ID_OK, ID_CANCEL, ID_YES or ID_NO. Closing the box without a button is its Cancel
-  // (OK for a box with only OK). An empty caption shows defaultCaption.
+  // (OK for a box with only OK). An empty caption shows defaultCaption. buttons may carry MB_UNASKED.
   virtual int messageBox(const std::string& text, int buttons, const std::string& caption) = 0;
+  // Milliseconds since the user last pressed a key in the program's windows, or since the runtime
+  // started when none has been pressed.
+  virtual int64_t millisecondsSinceKey() = 0;
   // Modal; on OK stores the entry converted by entryToInteger (base/entry.h) in value and returns true;
   // on Cancel leaves value alone and returns false.
   virtual bool inputBox(const std::string& prompt, const std::string& caption, const std::string& initial,

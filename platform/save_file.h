@@ -12,6 +12,9 @@
 // - A file without any write bit is read-only and refused, whoever runs the save.
 // - Usually the bytes go to a temporary file beside the target, which takes the target's mode (and, for
 //   root, its owner and group), is flushed to disk and renamed over it; the folder is flushed after.
+//   The temporary file is nameless (O_TMPFILE) until the commit links it to a temporary name (or,
+//   without replace, straight to the target), so a process killed before the commit leaves nothing
+//   behind; a file system without O_TMPFILE gets a named temporary file from the start.
 // - Where a rename would lose something, the file is rewritten in place instead: when it has more than
 //   one hard link, when it belongs to another user, or when its folder does not let the user create a
 //   file there. The new bytes are first staged in a nameless temporary file, so a failure before the
@@ -26,10 +29,9 @@
 //   or where ReplaceFileW fails, by MoveFileExW with MOVEFILE_REPLACE_EXISTING and
 //   MOVEFILE_WRITE_THROUGH after the temporary file has taken the target's attributes.
 // - Errors are told by the errno values of the C runtime that stand for the system's error codes.
-#include <sys/types.h>
-
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 // Why a step failed: the errno value and a short English message for a command line. number is 0 when
@@ -39,27 +41,22 @@ struct SaveError {
   std::string message;
 };
 
+// What a backend keeps of a save beside the fields below (the target's mode, owner, attributes, ...).
+struct SaveState;
+
 // A save in progress. The destructor cancels a save that was not committed.
 struct SaveFile {
-  SaveFile() = default;
+  SaveFile();
   SaveFile(const SaveFile&) = delete;
   SaveFile& operator=(const SaveFile&) = delete;
   ~SaveFile();
 
   std::string target;     // the file to be replaced or created, links followed
-  std::string temporary;  // the named temporary file beside it; empty when rewriting in place
+  std::string temporary;  // the named temporary file beside it; empty while it has no name
   int fd = -1;            // where the bytes go: the temporary file or the staging file
   bool replace = true;
   int64_t written = 0;  // the bytes written so far
-#ifdef _WIN32
-  uint32_t attributes = 0;  // the target's file attributes; 0: a new file
-#else
-  int inPlace = -1;         // the target, open for rewriting in place; -1 when renaming
-  int64_t writtenBack = 0;  // of the bytes written, those whose writeback has been started
-  mode_t mode = 0;          // the mode the renamed file takes
-  uid_t owner = uid_t(-1);  // the owner and group it keeps (-1: a new file)
-  gid_t group = gid_t(-1);
-#endif
+  std::unique_ptr<SaveState> state;
 };
 
 // Starts saving to path. Without replace, a path that names anything, even a dangling link, is refused

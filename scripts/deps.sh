@@ -6,7 +6,7 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev libcurl4-openssl-dev
           libgtest-dev libgmock-dev libbenchmark-dev fonts-wqy-microhei xvfb xauth xdotool
           qt6-translations-l10n openbox dpkg-dev file desktop-file-utils clang clang-format libclang-rt-14-dev
           g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 wine32:i386 locales x11-utils
-          librsvg2-bin icoutils wixl msitools zip unzip libgcrypt20-dev libgcrypt-mingw-w64-dev age)
+          librsvg2-bin icoutils wixl msitools zip unzip libgcrypt20-dev libgcrypt-mingw-w64-dev age strace)
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 missing=()

@@ -41,7 +41,7 @@ void ScriptedRuntime::answerFile(std::optional<std::string> path) { fileAnswers_
 
 int ScriptedRuntime::messageBox(const std::string& text, int buttons, const std::string& caption) {
   shown.push_back({"message", text, caption.empty() ? defaultCaption : caption, buttons, {}});
-  if (buttons == MB_OK) return ID_OK;  // the user's only choice
+  if ((buttons & ~MB_UNASKED) == MB_OK) return ID_OK;  // the user's only choice
   int answer = ID_CANCEL;
   if (!takeFirst(messageAnswers_, answer)) ADD_FAILURE() << "message box without a queued answer: " << text;
   return answer;
@@ -53,6 +53,8 @@ std::optional<std::string> ScriptedRuntime::nextInput(const std::string& prompt,
   if (!takeFirst(inputAnswers_, answer)) ADD_FAILURE() << "input box without a queued answer: " << prompt;
   return answer;
 }
+
+int64_t ScriptedRuntime::millisecondsSinceKey() { return sinceKey; }
 
 bool ScriptedRuntime::inputBox(const std::string& prompt, const std::string& caption, const std::string& initial,
                                int32_t& value, int mode) {

@@ -55,8 +55,10 @@ class ScriptedRuntime : public Runtime {
   std::vector<std::string> openedUrls;
   std::optional<int> endedWith;
   bool busy = false;
+  int64_t sinceKey = 60000;  // what millisecondsSinceKey answers
 
   int messageBox(const std::string& text, int buttons, const std::string& caption) override;
+  int64_t millisecondsSinceKey() override;
   bool inputBox(const std::string& prompt, const std::string& caption, const std::string& initial, int32_t& value,
                 int mode) override;
   bool inputText(const std::string& prompt, const std::string& caption, std::string& text, int mode) override;

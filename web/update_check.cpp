@@ -14,6 +14,22 @@ std::string updateSiteHost = "www.quorlin.com";
 
 namespace {
 
+// A newer version was found and its notice waits for the user to stop typing.
+bool noticeWaiting = false;
+
+// Shows the notice once the user has not typed for typingPause; until then the version timer comes
+// back for it.
+void announceAfterTyping() {
+  const int64_t quiet = runtime().millisecondsSinceKey();
+  if (quiet < typingPause) {
+    runtime().setTimerPeriod(versionClockName, int(typingPause - quiet));
+    return;
+  }
+  noticeWaiting = false;
+  runtime().messageBox("有新版本请下载更新", MB_OK | MB_UNASKED, {});
+  runtime().openUrl("http://" + updateSiteHost + "/zxxz.rar");
+}
+
 // The numbers of a version text, as digit strings without leading zeros; empty when text is no version.
 std::vector<std::string> versionNumbers(const std::string& text) {
   const size_t first = text.find_first_not_of(" \t\r\n");
@@ -53,13 +69,16 @@ bool isNewerVersion(const std::string& remote, const std::string& current) {
 
 void checkForUpdate() {
   runtime().setTimerPeriod(versionClockName, 0);
+  if (noticeWaiting) {
+    announceAfterTyping();
+    return;
+  }
   currentVersion = programVersion;
-  const std::string site = "http://" + updateSiteHost;
-  runtime().runInBackground([url = site + "/bb.txt"] { return httpGet(url, siteBodyLimit); },
-                            [download = site + "/zxxz.rar"](const std::string& bytes) {
+  runtime().runInBackground([url = "http://" + updateSiteHost + "/bb.txt"] { return httpGet(url, siteBodyLimit); },
+                            [](const std::string& bytes) {
                               remoteVersion = bytes.substr(0, bytes.find('\0'));
                               if (!isNewerVersion(remoteVersion, currentVersion)) return;
-                              runtime().messageBox("有新版本请下载更新", MB_OK, {});
-                              runtime().openUrl(download);
+                              noticeWaiting = true;
+                              announceAfterTyping();
                             });
 }

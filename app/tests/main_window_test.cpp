@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -22,6 +23,7 @@
 #include <QUrl>
 #include <QWindow>
 #include <functional>
+#include <memory>
 #include <tuple>
 #include <vector>
 
@@ -161,6 +163,57 @@ TEST_F(MainWindowTest, WindowStaysResponsiveWhileTheCounterWaits) {
   EXPECT_EQ(item->text(), toQString("在线人数："));
 }
 
+// A user types steadily across the moment the notice of a newer version is due: every key reaches the
+// editor, the notice comes once the typing has paused, and a key in its first moment does not answer it.
+TEST_F(MainWindowTest, UpdateNoticeNeverTakesTheUsersKeys) {
+  TestHttpServer site;
+  site.reply("/bb.txt", {httpResponse("200 OK", "9.9")});
+  updateSiteHost = "127.0.0.1:" + std::to_string(site.port());  // TearDown puts it back
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  editor()->setFocus();
+
+  QElapsedTimer clock;
+  clock.start();
+  const QString typed = QStringLiteral("my diary now, day by day");
+  qint64 lastKeyAt = 0;
+  int next = 0;
+  // Keys go where the user's keys would: to the focus, whatever window has it.
+  QTimer typing;
+  QObject::connect(&typing, &QTimer::timeout, [&] {
+    if (next == typed.size()) {
+      typing.stop();
+      return;
+    }
+    QTest::keyClick(QApplication::focusWidget(), typed.at(next++).toLatin1());
+    lastKeyAt = clock.elapsed();
+  });
+  typing.start(100);
+  backend->setTimerPeriod(versionClockName, 1000);  // due in the middle of the typing
+
+  qint64 shownAt = -1;
+  qint64 closedAt = -1;
+  QString textWhenShown;
+  bool secondKeySent = false;
+  whenModalOpens([&](QWidget* box) {
+    if (shownAt < 0) {
+      shownAt = clock.elapsed();
+      textWhenShown = editor()->toPlainText();
+      QObject::connect(static_cast<QDialog*>(box), &QDialog::finished, [&] { closedAt = clock.elapsed(); });
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);  // at once: ignored
+    } else if (!secondKeySent && clock.elapsed() - shownAt >= unaskedBoxDeafTime + 100) {
+      secondKeySent = true;
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);  // later: answers the box
+    }
+  });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return closedAt >= 0; }, 10000)) << "the notice did not come and go";
+  EXPECT_EQ(textWhenShown, typed);
+  EXPECT_EQ(editor()->toPlainText(), typed);
+  EXPECT_GE(shownAt - lastKeyAt, typingPause - 50) << "the notice came before the typing paused";
+  EXPECT_GE(closedAt - shownAt, unaskedBoxDeafTime) << "a key in the notice's first moment answered it";
+  EXPECT_TRUE(secondKeySent);
+}
+
 TEST_F(MainWindowTest, TypingTabAndEnter) {
   window->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
@@ -176,6 +229,19 @@ TEST_F(MainWindowTest, TypingTabAndEnter) {
   editor()->selectAll();
   QTest::keyClick(editor(), Qt::Key_Delete);
   ASSERT_EQ(contentModified, 1);  // deleting everything again leaves it changed
+}
+
+TEST_F(MainWindowTest, AltWithACharacterTypesNothing) {
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  editor()->setFocus();
+  for (const char key : {'f', 'h', 'a', '1', ' '}) {
+    QTest::keyClick(editor(), key, Qt::AltModifier);
+    QTest::keyClick(editor(), key, Qt::AltModifier | Qt::ShiftModifier);
+  }
+  QTest::keyClicks(editor(), QStringLiteral("x"));
+  EXPECT_EQ(editor()->toPlainText(), QStringLiteral("x"));
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
 TEST_F(MainWindowTest, EscapeIsACloseRequestThatAsksFirst) {
@@ -286,7 +352,11 @@ TEST_F(MainWindowTest, DroppedFileOpensAfterTheQuestion) {
 // at once, so that the next answer does not take it for its own.
 void answerInTurn(std::vector<std::function<void(QWidget*)>> answers) {
   if (answers.empty()) return;
-  whenModalOpens([answers](QWidget* box) {
+  // Each answer once: the watcher may see the next box before it sees this one gone.
+  auto answered = std::make_shared<bool>(false);
+  whenModalOpens([answers, answered](QWidget* box) {
+    if (*answered) return;
+    *answered = true;
     answers.front()(box);
     answerInTurn({answers.begin() + 1, answers.end()});
   });

@@ -9,10 +9,20 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <utility>
 #include <vector>
 
 #include "platform/disk.h"
+
+struct SaveState {
+  int inPlace = -1;         // the target, open for rewriting in place; -1 when renaming
+  bool nameless = false;    // the temporary file is an O_TMPFILE that the commit names
+  int64_t writtenBack = 0;  // of the bytes written, those whose writeback has been started
+  mode_t mode = 0;          // the mode the renamed file takes
+  uid_t owner = uid_t(-1);  // the owner and group it keeps (-1: a new file)
+  gid_t group = gid_t(-1);
+};
 
 namespace {
 
@@ -65,13 +75,49 @@ std::string temporaryPattern(const std::string& target) {
   return pathDirectory(target) + "/." + name + suffix;
 }
 
+// The file for the new bytes beside the target: nameless where the file system allows, so that nothing
+// of them is left if the process dies before the commit; else a named one.
 SaveError openTemporary(SaveFile& save) {
+  int fd = ::open(pathDirectory(save.target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    save.fd = fd;
+    save.state->nameless = true;
+    return {};
+  }
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return lastFailure();
   std::string pattern = temporaryPattern(save.target);
-  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  fd = ::mkostemp(pattern.data(), O_CLOEXEC);
   if (fd < 0) return lastFailure();
   save.fd = fd;
   save.temporary = pattern;
   return {};
+}
+
+// Gives the nameless file open at fd the name path; fails with EEXIST when path names anything.
+bool linkNameless(int fd, const std::string& path) {
+  const std::string open = "/proc/self/fd/" + std::to_string(fd);
+  if (::linkat(AT_FDCWD, open.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+  // Without /proc, the direct way, which needs privileges.
+  return errno == ENOENT && ::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0;
+}
+
+// Names the nameless temporary file: without replace straight as the target, which the link refuses
+// to replace; else as a new temporary name beside it, for the rename.
+SaveError nameTemporary(SaveFile& save) {
+  if (!save.replace) return linkNameless(save.fd, save.target) ? SaveError{} : lastFailure();
+  const std::string pattern = temporaryPattern(save.target);
+  static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = pattern;
+    for (size_t i = name.size() - 6; i < name.size(); ++i) name[i] = letters[random() % (sizeof letters - 1)];
+    if (linkNameless(save.fd, name)) {
+      save.temporary = name;
+      return {};
+    }
+    if (errno != EEXIST) return lastFailure();
+  }
+  return failure(EEXIST);
 }
 
 // A nameless file for the new bytes of an in-place rewrite: in the target's folder when the user may
@@ -87,7 +133,7 @@ SaveError openInPlace(SaveFile& save) {
   // Non-blocking, so that a FIFO swapped in since the target was looked at cannot hang the open.
   const int fd = ::open(save.target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return lastFailure();
-  save.inPlace = fd;
+  save.state->inPlace = fd;
   struct stat info {};
   if (::fstat(fd, &info) != 0) return lastFailure();
   if (!S_ISREG(info.st_mode)) return failure(EINVAL, "not a regular file");
@@ -111,14 +157,21 @@ bool renameIntoPlace(const std::string& from, const std::string& to, bool replac
 }
 
 SaveError commitByRename(SaveFile& save) {
+  const SaveState& state = *save.state;
   SaveError error;
-  if (::fchmod(save.fd, save.mode) != 0 || (::geteuid() == 0 && ::fchown(save.fd, save.owner, save.group) != 0) ||
+  if (::fchmod(save.fd, state.mode) != 0 || (::geteuid() == 0 && ::fchown(save.fd, state.owner, state.group) != 0) ||
       ::fsync(save.fd) != 0)
     error = lastFailure();
+  // Linked straight as the target, a nameless file needs no rename; that name is then the one to take
+  // back on a failure.
+  const bool linkedAsTarget = state.nameless && !save.replace;
+  if (!error.number && state.nameless) error = nameTemporary(save);
+  if (!error.number && linkedAsTarget) save.temporary = save.target;
   if (::close(std::exchange(save.fd, -1)) != 0 && !error.number) error = lastFailure();
-  if (!error.number && !renameIntoPlace(save.temporary, save.target, save.replace)) error = lastFailure();
+  if (!error.number && !linkedAsTarget && !renameIntoPlace(save.temporary, save.target, save.replace))
+    error = lastFailure();
   if (error.number) {
-    ::unlink(save.temporary.c_str());
+    if (!save.temporary.empty()) ::unlink(save.temporary.c_str());
   } else {
     // The file is in place by now; a folder that cannot be flushed (some file systems refuse) does
     // not undo that.
@@ -144,17 +197,20 @@ SaveError commitInPlace(SaveFile& save) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) error = lastFailure();
     if (n <= 0) break;
-    error = writeFully(save.inPlace, buffer.data(), size_t(n));
+    error = writeFully(save.state->inPlace, buffer.data(), size_t(n));
     if (error.number) break;
     offset += n;
   }
-  if (!error.number && (::ftruncate(save.inPlace, offset) != 0 || ::fsync(save.inPlace) != 0)) error = lastFailure();
-  if (::close(std::exchange(save.inPlace, -1)) != 0 && !error.number) error = lastFailure();
+  int& inPlace = save.state->inPlace;
+  if (!error.number && (::ftruncate(inPlace, offset) != 0 || ::fsync(inPlace) != 0)) error = lastFailure();
+  if (::close(std::exchange(inPlace, -1)) != 0 && !error.number) error = lastFailure();
   ::close(std::exchange(save.fd, -1));
   return error;
 }
 
 }  // namespace
+
+SaveFile::SaveFile() : state(std::make_unique<SaveState>()) {}
 
 SaveFile::~SaveFile() { cancelSave(*this); }
 
@@ -162,10 +218,8 @@ SaveError openSave(SaveFile& save, const std::string& path, bool replace) {
   cancelSave(save);
   save.replace = replace;
   save.written = 0;
-  save.writtenBack = 0;
-  save.mode = newFileMode();
-  save.owner = uid_t(-1);
-  save.group = gid_t(-1);
+  *save.state = SaveState{};
+  save.state->mode = newFileMode();
 
   struct stat info {};
   const bool exists = ::stat(path.c_str(), &info) == 0;
@@ -179,9 +233,9 @@ SaveError openSave(SaveFile& save, const std::string& path, bool replace) {
   save.target = path;
   if (const SaveError error = followLinks(save.target); error.number) return error;
   if (exists) {
-    save.mode = info.st_mode & 07777;
-    save.owner = info.st_uid;
-    save.group = info.st_gid;
+    save.state->mode = info.st_mode & 07777;
+    save.state->owner = info.st_uid;
+    save.state->group = info.st_gid;
     if (info.st_nlink > 1 || info.st_uid != ::geteuid()) return openInPlace(save);
   }
   const SaveError error = openTemporary(save);
@@ -194,21 +248,22 @@ SaveError writeSave(SaveFile& save, const char* data, size_t size) {
   save.written += off_t(size);
   // Only the temporary file is flushed at the commit; the staging file of an in-place rewrite never
   // needs to reach the disk. A failure to start the writeback shows in the flush.
-  if (save.inPlace < 0 && save.written - save.writtenBack >= writeBehind) {
-    ::sync_file_range(save.fd, save.writtenBack, save.written - save.writtenBack, SYNC_FILE_RANGE_WRITE);
-    save.writtenBack = save.written;
+  SaveState& state = *save.state;
+  if (state.inPlace < 0 && save.written - state.writtenBack >= writeBehind) {
+    ::sync_file_range(save.fd, state.writtenBack, save.written - state.writtenBack, SYNC_FILE_RANGE_WRITE);
+    state.writtenBack = save.written;
   }
   return {};
 }
 
 SaveError commitSave(SaveFile& save) {
   if (save.fd < 0) return failure(EBADF);
-  return save.inPlace >= 0 ? commitInPlace(save) : commitByRename(save);
+  return save.state->inPlace >= 0 ? commitInPlace(save) : commitByRename(save);
 }
 
 void cancelSave(SaveFile& save) {
   if (save.fd >= 0) ::close(std::exchange(save.fd, -1));
-  if (save.inPlace >= 0) ::close(std::exchange(save.inPlace, -1));
+  if (save.state->inPlace >= 0) ::close(std::exchange(save.state->inPlace, -1));
   if (!save.temporary.empty()) ::unlink(save.temporary.c_str());
   save.temporary.clear();
 }

@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSettings>
 #include <QTextDocument>
 #include <QTimer>
 #include <QTranslator>
@@ -24,6 +25,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -35,6 +37,38 @@
 namespace {
 
 bool ending = false;
+
+using Clock = std::chrono::steady_clock;
+
+// Watches every key on its way to the program's widgets: when the last was pressed, and, while a box
+// the user did not ask for is new, drops them.
+class KeyWatch : public QObject {
+ public:
+  using QObject::QObject;
+
+  Clock::time_point lastKey = Clock::now();
+  Clock::time_point deafUntil;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride) {
+      if (Clock::now() < deafUntil) return true;
+      if (type == QEvent::KeyPress) lastKey = Clock::now();
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+// The one watch, made with the first runtime and living as long as the application.
+KeyWatch& keyWatch() {
+  static KeyWatch* watch = [] {
+    auto* made = new KeyWatch(qApp);
+    qApp->installEventFilter(made);
+    return made;
+  }();
+  return *watch;
+}
 
 // A text from this size on takes the editor long enough to show that the window is busy.
 constexpr size_t busyTextSize = size_t(1) << 20;
@@ -154,6 +188,11 @@ void setUpToolkit() {
   const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
   if (translator->load(QStringLiteral("qtbase_zh_CN"), folder)) QCoreApplication::installTranslator(translator);
   else std::fprintf(stderr, "quorlin: Qt's Chinese texts (qtbase_zh_CN.qm) are not in %s\n", qPrintable(folder));
+  // Qt's file dialogs keep their history and last folder in the user's QtProject.conf, which would
+  // tell where the user's texts are. The program keeps no settings, so the user's settings are sent
+  // where no file can be made, whoever runs it: below /dev/null.
+  for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat})
+    QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
   // The editor's font "宋体" is not on Linux desktops; a CJK font stands in for it.
   QFont::insertSubstitutions(toQString(editorFontName),
                              {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")});
@@ -180,7 +219,9 @@ QtRuntime::QtRuntime(QMainWindow* window)
               if (!ending) deliver();
             },
             Qt::QueuedConnection);
-      }) {}
+      }) {
+  keyWatch();
+}
 
 int QtRuntime::messageBox(const std::string& text, int buttons, const std::string& caption) {
   QMessageBox box(QMessageBox::NoIcon, toQString(caption.empty() ? std::string(defaultCaption) : caption),
@@ -191,6 +232,8 @@ int QtRuntime::messageBox(const std::string& text, int buttons, const std::strin
   QPushButton* cancel = nullptr;
   QPushButton* yes = nullptr;
   QPushButton* no = nullptr;
+  const bool unasked = buttons & MB_UNASKED;
+  buttons &= ~MB_UNASKED;
   if (buttons == MB_YESNOCANCEL) {
     yes = box.addButton(toQString("是(&Y)"), QMessageBox::YesRole);
     no = box.addButton(toQString("否(&N)"), QMessageBox::NoRole);
@@ -202,12 +245,17 @@ int QtRuntime::messageBox(const std::string& text, int buttons, const std::strin
     if (buttons == MB_OKCANCEL) cancel = box.addButton(toQString("取消"), QMessageBox::RejectRole);
   }
   box.setEscapeButton(cancel ? cancel : ok);
+  if (unasked) keyWatch().deafUntil = Clock::now() + std::chrono::milliseconds(unaskedBoxDeafTime);
   box.exec();
   const QAbstractButton* chosen = box.clickedButton();
   if (chosen == nullptr) return cancel ? ID_CANCEL : ID_OK;
   if (chosen == yes) return ID_YES;
   if (chosen == no) return ID_NO;
   return chosen == ok ? ID_OK : ID_CANCEL;
+}
+
+int64_t QtRuntime::millisecondsSinceKey() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - keyWatch().lastKey).count();
 }
 
 bool QtRuntime::inputBox(const std::string& prompt, const std::string& caption, const std::string& initial,

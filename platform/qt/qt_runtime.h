@@ -20,6 +20,7 @@ class QtRuntime : public Runtime {
   explicit QtRuntime(QMainWindow* window);
 
   int messageBox(const std::string& text, int buttons, const std::string& caption) override;
+  int64_t millisecondsSinceKey() override;
   bool inputBox(const std::string& prompt, const std::string& caption, const std::string& initial, int32_t& value,
                 int mode) override;
   bool inputText(const std::string& prompt, const std::string& caption, std::string& text, int mode) override;
@@ -50,8 +51,8 @@ class QtRuntime : public Runtime {
   bool busy_ = false;
 };
 
-// Sets the toolkit up for the program once its QApplication exists: Qt's own texts in Chinese and a
-// CJK font for the editor.
+// Sets the toolkit up for the program once its QApplication exists: Qt's own texts in Chinese, a CJK
+// font for the editor, and no settings file for Qt's dialogs.
 void setUpToolkit();
 
 // The program's GBK texts as Qt's Unicode and back, losslessly (see platform/textbridge.h).

@@ -56,6 +56,29 @@ TEST_F(WebTimers, NewerVersionIsAnnouncedOnceAndItsDownloadOpened) {
   for (const std::string& request : server.requests()) EXPECT_EQ(requestLine(request), "GET /bb.txt HTTP/1.0");
 }
 
+// The notice waits for a pause in the typing: each tick of the version timer looks again, without a
+// second request, until the last key is typingPause old; the box then ignores its first keys.
+TEST_F(WebTimers, NoticeWaitsUntilTheUserHasStoppedTyping) {
+  server.reply("/bb.txt", {httpResponse("200 OK", "9.9")});
+  struct Tick {
+    int64_t sinceKey;
+    int timerAfter;  // 0: the notice showed
+  } ticks[] = {{0, 2000}, {500, 1500}, {1999, 1}, {300, 1700}, {2000, 0}};
+  for (const Tick& tick : ticks) {
+    SCOPED_TRACE(tick.sinceKey);
+    ui.sinceKey = tick.sinceKey;
+    checkForUpdate();  // the version timer's tick
+    ui.deliverBackgroundResults();
+    EXPECT_EQ(ui.timerPeriods[versionClockName], tick.timerAfter);
+    EXPECT_EQ(ui.shown.size(), tick.timerAfter ? 0u : 1u);
+  }
+  EXPECT_EQ(server.requests().size(), 1u);
+  ASSERT_EQ(ui.shown.size(), 1u);
+  EXPECT_EQ(ui.shown[0].text, "有新版本请下载更新");
+  EXPECT_EQ(ui.shown[0].buttons, MB_OK | MB_UNASKED);
+  EXPECT_EQ(ui.openedUrls, std::vector<std::string>{server.url("/zxxz.rar")});
+}
+
 TEST_F(WebTimers, VersionRule) {
   EXPECT_TRUE(isNewerVersion("1.10", "1.2"));
   EXPECT_TRUE(isNewerVersion("1.2.1", "1.2"));

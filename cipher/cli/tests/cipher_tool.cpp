@@ -2,11 +2,15 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 std::string quoted(const std::string& word) {
   std::string out = "'";
@@ -73,4 +77,28 @@ pid_t CipherTool::start(const std::vector<std::string>& arguments, int input) {
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&files);
   return error == 0 ? pid : -1;
+}
+
+bool CipherTool::waitUntilRead(int input) {
+  for (int wait = 0; wait < 1000; ++wait) {
+    int waiting = 0;
+    if (::ioctl(input, FIONREAD, &waiting) != 0) return false;
+    if (waiting == 0) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+int64_t CipherTool::stagedBytes(pid_t pid) const {
+  const std::string folder = path("work") + "/";
+  std::error_code error;
+  std::filesystem::directory_iterator files("/proc/" + std::to_string(pid) + "/fd", error);
+  if (error) return -1;
+  for (const auto& entry : files) {
+    const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+    struct stat info {};
+    if (!error && target.starts_with(folder) && ::stat(entry.path().c_str(), &info) == 0 && S_ISREG(info.st_mode))
+      return info.st_size;
+  }
+  return 0;
 }

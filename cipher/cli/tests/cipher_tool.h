@@ -46,6 +46,14 @@ class CipherTool : public TemporaryDirectoryTest {
   // process's id, or -1.
   pid_t start(const std::vector<std::string>& arguments, int input = STDIN_FILENO);
 
+  // Waits (at most ten seconds) until the tool has read every byte waiting in the pipe or terminal
+  // whose end input is; false when it has not.
+  static bool waitUntilRead(int input);
+
+  // The size of the file in the work folder that the tool at pid writes (named or not yet named): 0
+  // when it has none open, -1 when its open files cannot be seen.
+  int64_t stagedBytes(pid_t pid) const;
+
   bool pipeInput = false;
   std::string shellSetup;
 };

@@ -1,5 +1,5 @@
 // quorlin-cipher's output files: existing ones, ones that are no regular file, links, and the
-// temporary file that an interrupt removes.
+// interrupts that leave nothing behind.
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -119,23 +120,52 @@ TEST_F(CipherTool, ForcedOutputFollowsLinksAndKeepsHardLinks) {
   EXPECT_EQ(workNames(), (std::vector<std::string>{"folder", "in", "link", longest, "shared"}));
 }
 
-TEST_F(CipherTool, InterruptsRemoveTheTemporaryFile) {
+// The new bytes have no name until the commit: a tool killed at any write or at the flush before it
+// leaves the old file, or no file, and nothing else.
+TEST_F(CipherTool, KillsBeforeTheCommitLeaveOnlyTheOldTarget) {
+  if (std::system("strace -qq -o /dev/null true >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "strace is not installed or may not trace here";
+  const std::string plain(300000, 'p');
+  writeBytes(file("in"), plain);
+  for (const bool existing : {true, false}) {
+    if (existing) writeBytes(file("out"), "old text");
+    const std::vector<std::string> before = workNames();
+    // Writes are counted from the first, whatever their file, until one comes after the commit.
+    std::vector<std::string> kills = {"fsync"};
+    for (int write = 1; write <= 40; ++write) kills.push_back("write:when=" + std::to_string(write));
+    for (const std::string& kill : kills) {
+      shellSetup = "strace -f -qq -o /dev/null -e trace=write,fsync -e inject=" + kill + ":signal=SIGKILL ";
+      const Result r = run({"encrypt", "-p", "5", "--force", file("in"), file("out")});
+      if (fs::exists(file("out")) && readBytes(file("out")) == enciphered(plain, 5)) break;
+      EXPECT_NE(r.code, 0) << kill;
+      EXPECT_EQ(workNames(), before) << "killed at " << kill;
+      if (existing) {
+        EXPECT_TRUE(readBytes(file("out")) == "old text") << "killed at " << kill;
+      }
+    }
+    shellSetup.clear();
+    ASSERT_TRUE(fs::exists(file("out")) && readBytes(file("out")) == enciphered(plain, 5)) << "no save got through";
+    EXPECT_EQ(workNames(), (std::vector<std::string>{"in", "out"}));
+    fs::remove(file("out"));
+  }
+}
+
+TEST_F(CipherTool, InterruptsLeaveNoOutputBehind) {
   ASSERT_EQ(::mkfifo(file("input").c_str(), 0600), 0);
   // Read and write, so that opening it neither waits for the tool nor gives the tool an end of input.
   const int input = ::open(file("input").c_str(), O_RDWR);
   ASSERT_GE(input, 0);
-  ASSERT_EQ(::write(input, "partial", 7), 7);
   const std::string in = file("input");
   const std::string out = file("out");
 
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    ASSERT_EQ(::write(input, "partial", 7), 7);
     const pid_t pid = start({"decrypt", "-p", "1", in, out});
     ASSERT_GT(pid, 0);
 
-    // The tool waits for more input with the partial output in its temporary file.
-    for (int wait = 0; wait < 1000 && workNames().size() < 2; ++wait)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(workNames().size(), 2u) << "no temporary file appeared";
+    // The tool has read what there was and waits for more, its partial output staged in a file that
+    // has no name yet.
+    EXPECT_TRUE(waitUntilRead(input)) << "the tool did not read its input";
     ::kill(pid, signal);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);

@@ -45,19 +45,20 @@ TEST_F(CipherTool, ReadErrorMidStreamDropsTheOutput) {
   ::cfmakeraw(&raw);
   ASSERT_EQ(::tcsetattr(input, TCSANOW, &raw), 0);
   const pid_t pid = start({"encrypt", "-p", "1", "-", file("out")}, input);
-  ::close(input);
   ASSERT_GT(pid, 0);
+
+  ::close(input);
+  if (stagedBytes(pid) < 0) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    GTEST_SKIP() << "the tool's open files cannot be seen (a process that is not dumpable, and no root)";
+  }
 
   const std::string sent(3000, 'x');
   ASSERT_EQ(::write(terminal, sent.data(), sent.size()), ssize_t(sent.size()));
-  const auto writtenSoFar = [&] {
-    for (const std::string& name : workNames())
-      if (name.starts_with(".out.")) return std::filesystem::file_size(file(name));
-    return uintmax_t(0);
-  };
-  for (int wait = 0; wait < 1000 && writtenSoFar() < sent.size(); ++wait)
+  for (int wait = 0; wait < 1000 && stagedBytes(pid) < int64_t(sent.size()); ++wait)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_EQ(writtenSoFar(), sent.size()) << "the bytes sent did not reach the temporary file";
+  EXPECT_EQ(stagedBytes(pid), int64_t(sent.size())) << "the bytes sent did not reach the output";
   ::close(terminal);
 
   int status = 0;

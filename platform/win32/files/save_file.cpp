@@ -14,6 +14,10 @@
 #include "platform/win32/files/system_path.h"
 #include "platform/win32/files/system_error.h"
 
+struct SaveState {
+  DWORD attributes = 0;  // the target's file attributes; 0: a new file
+};
+
 namespace {
 
 // The most one write call takes: the C runtime's count is an unsigned int.
@@ -75,8 +79,9 @@ SaveError openTemporary(SaveFile& save, const std::wstring& target) {
 // security, streams); a new file, or one ReplaceFileW cannot replace, is moved there, having taken the
 // target's attributes first.
 SaveError putInPlace(const SaveFile& save, const std::wstring& temporary, const std::wstring& target) {
-  if (save.attributes != 0) {
-    SetFileAttributesW(temporary.c_str(), save.attributes & keptAttributes);
+  const DWORD attributes = save.state->attributes;
+  if (attributes != 0) {
+    SetFileAttributesW(temporary.c_str(), attributes & keptAttributes);
     if (save.replace && ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, 0, nullptr, nullptr)) return {};
   }
   const DWORD flags = MOVEFILE_WRITE_THROUGH | (save.replace ? MOVEFILE_REPLACE_EXISTING : 0);
@@ -85,13 +90,15 @@ SaveError putInPlace(const SaveFile& save, const std::wstring& temporary, const 
 
 }  // namespace
 
+SaveFile::SaveFile() : state(std::make_unique<SaveState>()) {}
+
 SaveFile::~SaveFile() { cancelSave(*this); }
 
 SaveError openSave(SaveFile& save, const std::string& path, bool replace) {
   cancelSave(save);
   save.replace = replace;
   save.written = 0;
-  save.attributes = 0;
+  save.state->attributes = 0;
   if (path.empty()) return failure(ENOENT);
 
   const std::wstring target = systemPath(path);
@@ -103,7 +110,7 @@ SaveError openSave(SaveFile& save, const std::string& path, bool replace) {
     if (const SaveError error = checkRegular(target); error.number) return error;
     if (!replace) return failure(EEXIST);
     if (attributes & FILE_ATTRIBUTE_READONLY) return failure(EACCES, "the file is read-only");
-    save.attributes = attributes;
+    save.state->attributes = attributes;
   }
   save.target = path;
   return openTemporary(save, target);

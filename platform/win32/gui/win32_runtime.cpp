@@ -22,6 +22,22 @@ namespace {
 bool ending = false;
 bool busy = false;
 
+// When the last key was pressed in the program's thread, and until when a box the user did not ask
+// for drops the keys (GetTickCount64 times).
+ULONGLONG lastKey = GetTickCount64();
+ULONGLONG deafUntil = 0;
+HHOOK keyHook = nullptr;
+
+// Sees every key the thread's windows get, the modal boxes' included.
+LRESULT CALLBACK watchKeys(int code, WPARAM key, LPARAM flags) {
+  if (code == HC_ACTION) {
+    const ULONGLONG now = GetTickCount64();
+    if (now < deafUntil) return 1;
+    if (!(flags & (LPARAM(1) << 31))) lastKey = now;  // pressed, not released
+  }
+  return CallNextHookEx(nullptr, code, key, flags);
+}
+
 // What the input box's procedure shows, and the entry it hands back.
 struct InputBoxState {
   std::wstring caption;
@@ -111,9 +127,15 @@ Win32Runtime::Win32Runtime(WindowHandle window, WindowHandle editor)
     : window_(window), editor_(editor), background_([window](std::function<void()> deliver) {
         auto* posted = new std::function<void()>(std::move(deliver));
         if (!PostMessageW(window, WM_BACKGROUND_DONE, 0, reinterpret_cast<LPARAM>(posted))) delete posted;
-      }) {}
+      }) {
+  if (!keyHook) keyHook = SetWindowsHookExW(WH_KEYBOARD, watchKeys, nullptr, GetCurrentThreadId());
+}
+
+int64_t Win32Runtime::millisecondsSinceKey() { return int64_t(GetTickCount64() - lastKey); }
 
 int Win32Runtime::messageBox(const std::string& text, int buttons, const std::string& caption) {
+  if (buttons & MB_UNASKED) deafUntil = GetTickCount64() + unaskedBoxDeafTime;
+  buttons &= ~MB_UNASKED;
   const UINT type = buttons == MB_YESNOCANCEL ? MB_YESNOCANCEL : buttons == MB_OKCANCEL ? MB_OKCANCEL : MB_OK;
   // Task-modal without an owner: every window of the program waits for the answer.
   const int result =

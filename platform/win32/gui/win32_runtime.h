@@ -24,6 +24,7 @@ class Win32Runtime : public Runtime {
   Win32Runtime(WindowHandle window, WindowHandle editor);
 
   int messageBox(const std::string& text, int buttons, const std::string& caption) override;
+  int64_t millisecondsSinceKey() override;
   bool inputBox(const std::string& prompt, const std::string& caption, const std::string& initial, int32_t& value,
                 int mode) override;
   bool inputText(const std::string& prompt, const std::string& caption, std::string& text, int mode) override;

@@ -191,6 +191,42 @@ TEST_F(Win32RuntimeTest, EditorSizeIsClampedAndClientAreaMeasured) {
   }
 }
 
+// A key as the keyboard gives it: pressed and released, through the system's input queue.
+void pressKey(WORD key) {
+  INPUT input[2]{};
+  for (INPUT& event : input) {
+    event.type = INPUT_KEYBOARD;
+    event.ki.wVk = key;
+  }
+  input[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(2, input, sizeof(INPUT));
+}
+
+// Keys pressed in the program's windows count as typing; a box the user did not ask for drops the keys
+// of its first moment and takes the later ones.
+TEST_F(Win32RuntimeTest, KeysAreTimedAndUnaskedBoxesIgnoreTheFirst) {
+  SetForegroundWindow(window);
+  SetFocus(editor);
+  pumpUntil([] { return false; }, 300);
+  const int64_t quiet = backend->millisecondsSinceKey();
+  EXPECT_GE(quiet, 300);
+  pressKey('A');
+  ASSERT_TRUE(pumpUntil([&] { return GetWindowTextLengthW(editor) == 1; }, 2000)) << "the key did not arrive";
+  EXPECT_LT(backend->millisecondsSinceKey(), 300);
+
+  ULONGLONG shownAt = 0;
+  whenBoxOpens([&](HWND box) {
+    shownAt = GetTickCount64();
+    pressKey(VK_RETURN);  // at once: dropped
+    SetTimer(box, 1, unaskedBoxDeafTime + 200, [](HWND, UINT, UINT_PTR, DWORD) { pressKey(VK_RETURN); });
+    // Should no key reach it, the box still goes, and the check below fails.
+    SetTimer(box, 2, 5000, [](HWND late, UINT, UINT_PTR, DWORD) { PostMessageW(late, WM_CLOSE, 0, 0); });
+  });
+  EXPECT_EQ(backend->messageBox("x", MB_OK | MB_UNASKED, ""), ID_OK);
+  EXPECT_GE(GetTickCount64() - shownAt, ULONGLONG(unaskedBoxDeafTime)) << "the first key answered the box";
+  EXPECT_LT(GetTickCount64() - shownAt, 5000u) << "the later key did not answer the box";
+}
+
 TEST_F(Win32RuntimeTest, BackgroundWorkRunsOffTheWindowsThread) {
   const DWORD gui = GetCurrentThreadId();
   DWORD workThread = gui;

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The real program and quorlin-cipher keep their memory to themselves: while they run, /proc/PID/mem
+# belongs to root rather than to the user running them (who could otherwise read the text out of it),
+# and started with an unlimited core-file limit and crashed with SIGSEGV they leave no core file.
+# Run as root, they run as nobody here, so that the owner tells something.
+# Usage: private_memory_test.sh PATH_TO_QUORLIN PATH_TO_QUORLIN_CIPHER
+set -euo pipefail
+run=$(mktemp -d)
+trap 'rm -rf "$run"' EXIT
+cp "$1" "$run/quorlin"
+tool=$(realpath "$2")
+as=()
+if [ "$(id -u)" = 0 ]; then
+  as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  chown nobody "$run"
+fi
+ulimit -c unlimited
+# The sanitizers' own handling of SIGSEGV and of core files stays out of the way.
+export ASAN_OPTIONS=handle_segv=0:disable_coredump=0 UBSAN_OPTIONS=handle_segv=0
+export QT_QPA_PLATFORM=offscreen HOME=$run
+mkfifo "$run/input"
+exec 3<>"$run/input"
+
+failed=0
+# Starts the command in the run directory, checks its memory's owner while it runs, then crashes it.
+check() {
+  local name=$1
+  shift
+  (cd "$run" && exec "${as[@]}" "$@" <&3 >/dev/null 2>&1) &
+  local pid=$! owner=
+  for _ in $(seq 100); do
+    owner=$(stat -c %u "/proc/$pid/mem" 2>/dev/null) || { owner=gone; break; }
+    [ "$owner" = 0 ] && break
+    sleep 0.1
+  done
+  [ "$owner" = 0 ] || { echo "$name: /proc/$pid/mem belongs to user $owner, not to root"; failed=1; }
+  kill -SEGV "$pid"
+  wait "$pid" || true
+  if compgen -G "$run/core*" >/dev/null; then
+    echo "$name: left a core file"
+    failed=1
+    rm -f "$run"/core*
+  fi
+}
+
+check quorlin "$run/quorlin"
+check quorlin-cipher "$tool" encrypt -p 1 - "$run/out"
+case $(cat /proc/sys/kernel/core_pattern) in
+  core*) ;;
+  *) echo "core files go elsewhere here ($(cat /proc/sys/kernel/core_pattern)): only the owner was checked" ;;
+esac
+exit $failed

@@ -1,0 +1,10 @@
+#include "platform/private_memory.h"
+
+#include <sys/prctl.h>
+#include <sys/resource.h>
+
+void keepMemoryPrivate() {
+  const rlimit none{0, 0};
+  ::setrlimit(RLIMIT_CORE, &none);
+  ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+}

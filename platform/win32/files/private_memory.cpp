@@ -1,0 +1,3 @@
+#include "platform/private_memory.h"
+
+void keepMemoryPrivate() {}
