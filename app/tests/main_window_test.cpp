@@ -1,6 +1,7 @@
 // The real window under Qt (offscreen when no display is set).
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -352,12 +353,14 @@ TEST_F(MainWindowTest, DroppedFileOpensAfterTheQuestion) {
 // at once, so that the next answer does not take it for its own.
 void answerInTurn(std::vector<std::function<void(QWidget*)>> answers) {
   if (answers.empty()) return;
-  // Each answer once: the watcher may see the next box before it sees this one gone.
+  // The next answer waits until this one has closed its box, so that a box that is still settling
+  // (and gets this answer again on a later tick) is not taken for the next one's.
   auto answered = std::make_shared<bool>(false);
   whenModalOpens([answers, answered](QWidget* box) {
     if (*answered) return;
-    *answered = true;
     answers.front()(box);
+    if (box->isVisible()) return;
+    *answered = true;
     answerInTurn({answers.begin() + 1, answers.end()});
   });
 }
@@ -366,6 +369,7 @@ void answerInTurn(std::vector<std::function<void(QWidget*)>> answers) {
 std::function<void(QWidget*)> enterPassphrase(const QString& passphrase, bool& masked) {
   return [passphrase, &masked](QWidget* box) {
     auto* entry = box->findChild<QLineEdit*>();
+    if (!entry || qobject_cast<QFileDialog*>(box)) return;  // not the passphrase box yet
     masked = entry->echoMode() == QLineEdit::Password;
     for (const char32_t c : passphrase.toUcs4())  // a key a character, as an input method sends them
       QTest::sendKeyEvent(QTest::Click, entry, Qt::Key_unknown, QString::fromUcs4(&c, 1), Qt::NoModifier);
@@ -375,8 +379,16 @@ std::function<void(QWidget*)> enterPassphrase(const QString& passphrase, bool& m
 
 std::function<void(QWidget*)> chooseFile(const QString& file) {
   return [file](QWidget* box) {
-    auto* dialog = static_cast<QFileDialog*>(box);
-    dialog->selectFile(file);
+    auto* dialog = qobject_cast<QFileDialog*>(box);
+    if (!dialog) return;  // not the dialog yet
+    // The name the dialog offers is selected in its list, which wins over a typed one: the user picks
+    // another by typing it after clearing that selection.
+    for (auto* view : dialog->findChildren<QAbstractItemView*>())
+      if (view->selectionModel()) view->selectionModel()->clear();
+    if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) name->setText(file);
+    // A dialog still settling what it offered may put it back: the next tick tries again.
+    const QStringList chosen = dialog->selectedFiles();  // a save dialog adds its suffix to a bare name
+    if (chosen.size() != 1 || !chosen.first().startsWith(file)) return;
     QMetaObject::invokeMethod(dialog, "accept");  // as the dialog's own button does
   };
 }
