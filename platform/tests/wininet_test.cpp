@@ -95,6 +95,27 @@ TEST_F(NetLayer, HeaderQueryReportsTheSizeNeeded) {
   for (HINTERNET h : {o.request, o.connection, o.internet}) InternetCloseHandle(h);
 }
 
+// Bytes that the system's ANSI code page cannot read (UTF-8, a lone lead byte) in a response's head: the
+// head (not 4 GiB of it) and the body still come whole. Those bytes may read differently on a Chinese
+// Windows; GBK's own come back as they were.
+TEST_F(NetLayer, HeadWithBytesTheCodePageCannotReadStillComesWhole) {
+  server.reply("/h", {httpResponse("200 OK", "body", "X-Note: \xD6\xD0\xCE\xC4 \xE4\xB8\xAD \x80\xFF\x81\x30\r\n")});
+  const Opened o = openAndSend("/h", INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_COOKIES);
+  uint32_t size = 0;
+  EXPECT_FALSE(HttpQueryInfoA(o.request, HTTP_QUERY_RAW_HEADERS_CRLF, nullptr, &size, nullptr));
+  ASSERT_LT(size, 200u);
+  std::string headers(size, '#');
+  EXPECT_TRUE(HttpQueryInfoA(o.request, HTTP_QUERY_RAW_HEADERS_CRLF, headers.data(), &size, nullptr));
+  headers.resize(size);
+  EXPECT_EQ(headers.rfind("HTTP/1.1 200 OK\r\nX-Note: \xD6\xD0\xCE\xC4 ", 0), 0u) << headers;
+  EXPECT_EQ(headers.substr(headers.size() - 42), "\r\nContent-Length: 4\r\nConnection: close\r\n\r\n");
+  char body[16];
+  uint32_t count = 0;
+  EXPECT_TRUE(InternetReadFile(o.request, body, sizeof body, &count));
+  EXPECT_EQ(std::string(body, count), "body");
+  for (HINTERNET h : {o.request, o.connection, o.internet}) InternetCloseHandle(h);
+}
+
 TEST_F(NetLayer, FailsBeforeASendAndOnBadHandles) {
   HINTERNET internet = InternetOpenA("a", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
   HINTERNET connection = InternetConnectA(internet, "127.0.0.1", INTERNET_PORT(server.port()), nullptr, nullptr,

@@ -99,13 +99,22 @@ bool WinInetTransfer::send(const std::string& headers, const std::string* body, 
   return handles_->sent;
 }
 
+// WinInet keeps the head as UTF-16, read from the wire through the ANSI code page; it is turned back into
+// that code page's bytes here. HttpQueryInfoA would do the same, but Wine's gets the length wrong when
+// the two forms differ in length (code page 936 and bytes it cannot read): it cuts the head and reports
+// 4 GiB.
 std::string WinInetTransfer::rawHeaders() const {
   DWORD size = 0;
-  HttpQueryInfoA(handles_->request, HTTP_QUERY_RAW_HEADERS_CRLF, nullptr, &size, nullptr);
+  HttpQueryInfoW(handles_->request, HTTP_QUERY_RAW_HEADERS_CRLF, nullptr, &size, nullptr);
   if (size == 0 || GetLastError() != ERROR_INSUFFICIENT_BUFFER) return {};
-  std::string headers(size, '\0');
-  if (!HttpQueryInfoA(handles_->request, HTTP_QUERY_RAW_HEADERS_CRLF, headers.data(), &size, nullptr)) return {};
-  headers.resize(size);
+  std::wstring wide(size / sizeof(wchar_t) + 1, L'\0');
+  size = DWORD(wide.size() * sizeof(wchar_t));
+  if (!HttpQueryInfoW(handles_->request, HTTP_QUERY_RAW_HEADERS_CRLF, wide.data(), &size, nullptr)) return {};
+  wide.resize(std::min<size_t>(size / sizeof(wchar_t), wide.size() - 1));
+  const int length = WideCharToMultiByte(CP_ACP, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr, nullptr);
+  if (length <= 0) return {};
+  std::string headers(size_t(length), '\0');
+  WideCharToMultiByte(CP_ACP, 0, wide.data(), int(wide.size()), headers.data(), length, nullptr, nullptr);
   return headers;
 }
 
