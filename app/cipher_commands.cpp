@@ -11,7 +11,7 @@
 #include "platform/runtime.h"
 
 void encryptCommand() {
-  std::string bytes = runtime().editorText();
+  std::string bytes = documentBytes();
   if (bytes.empty()) {
     runtime().messageBox("没有输入欲加密的内容", MB_OK, hintCaption);
     return;
@@ -43,6 +43,5 @@ void decryptCommand() {
   int32_t password = 0;
   if (!runtime().inputBox("请输入被加密文件的打开密码！", hintCaption, {}, password, INPUT_INTEGER)) return;
   decipherBytes(bytes, password);
-  runtime().setEditorText(std::move(bytes));
-  contentModified = 0;
+  loadDocument(std::move(bytes));
 }

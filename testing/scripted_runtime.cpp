@@ -6,6 +6,7 @@
 
 #include "base/entry.h"
 #include "base/form.h"
+#include "platform/textbridge.h"
 
 namespace {
 
@@ -82,12 +83,18 @@ void ScriptedRuntime::setEditorSize(int width, int height) {
   editorHeight = std::clamp(height, 0, editorSizeLimit);
 }
 
-std::string ScriptedRuntime::editorText() { return editor; }
+std::string ScriptedRuntime::editorText(TextEncoding encoding) {
+  const LineBreak lineBreak = lineBreakOf(editor);
+  return editorTextToBytes(bytesToEditorText(editor, editorEncoding, lineBreak), encoding, lineBreak);
+}
 
-void ScriptedRuntime::setEditorText(std::string text) {
+void ScriptedRuntime::setEditorText(std::string text, TextEncoding encoding) {
   editor = text.substr(0, text.find('\0'));
+  editorEncoding = encoding;
   if (onTextChanged) onTextChanged();
 }
+
+bool ScriptedRuntime::editorEmpty() { return bytesToEditorText(editor, editorEncoding).empty(); }
 
 void ScriptedRuntime::setTimerPeriod(const std::string& timer, int milliseconds) {
   timerPeriods[timer] = milliseconds < 0 ? 0 : milliseconds;
