@@ -236,31 +236,34 @@ TEST(TextBridge, EveryByteSequenceComesBack) {
 // Each of those sequences as a whole file, read in the encoding recognised from it and written back in
 // it, as Open and Save do: the same bytes every time. UTF-8 is recognised exactly for the well-formed
 // characters of each length: 0x800 - 0x80 of two bytes, 0x10000 - 0x800 less the 2048 surrogates of
-// three, and the 0x100000 of four.
+// three, and the 0x100000 of four. The files go across together, each followed by a space, by their
+// encoding and line break: a space is part of no character, so each reads as it would alone.
 TEST(TextBridge, EveryShortFileComesBackInTheEncodingItIsReadIn) {
   size_t utf8Files[5] = {};
-  std::u16string units(8, u'\0');
-  const auto readAndWrite = [&](const std::string& file) {
+  std::string together[2][2];  // UTF-8 or GBK, LF or CR LF
+  const auto read = [&](const std::string& file) {
     const TextEncoding encoding = encodingOf(file);
     if (encoding != TextEncoding::gbk) ++utf8Files[file.size()];
-    units.resize(bytesToEditorUnits(file, units.data(), encoding, lineBreakOf(file)));
-    const std::string back = editorTextToBytes(units, encoding, lineBreakOf(file));
-    units.resize(8);
-    return back == file;
+    const LineBreak lineBreak = lineBreakOf(file);
+    if (encoding == TextEncoding::utf8WithBom)  // the mark only at the start of a file
+      EXPECT_EQ(editorTextToBytes(bytesToEditorText(file, encoding, lineBreak), encoding, lineBreak), file);
+    else together[encoding == TextEncoding::gbk][lineBreak == LineBreak::crLf] += file + ' ';
   };
   const std::string all = everyTwoAndFourByteSequence();
-  for (size_t offset = 0; offset < all.size();) {
-    const std::string file = sequenceAt(all, offset);
-    ASSERT_TRUE(readAndWrite(file)) << hex(file);
-  }
+  for (size_t offset = 0; offset < all.size();) read(sequenceAt(all, offset));
   const std::string shaped = everyUtf8ShapedSequence();
-  for (size_t offset = 0; offset < shaped.size();) {
-    const std::string file = utf8ShapedAt(shaped, offset);
-    ASSERT_TRUE(readAndWrite(file)) << hex(file);
-  }
+  for (size_t offset = 0; offset < shaped.size();) read(utf8ShapedAt(shaped, offset));
   EXPECT_EQ(utf8Files[2], 0x800u - 0x80);
   EXPECT_EQ(utf8Files[3], 0x10000u - 0x800 - 0x800);
   EXPECT_EQ(utf8Files[4], 0x100000u);
+
+  for (const TextEncoding encoding : {TextEncoding::utf8, TextEncoding::gbk}) {
+    for (const LineBreak lineBreak : {LineBreak::lf, LineBreak::crLf}) {
+      const std::string& files = together[encoding == TextEncoding::gbk][lineBreak == LineBreak::crLf];
+      EXPECT_TRUE(editorTextToBytes(bytesToEditorText(files, encoding, lineBreak), encoding, lineBreak) == files)
+          << "encoding " << int(encoding) << ", line break " << int(lineBreak);
+    }
+  }
 }
 
 // The first character of all that roundTrip does not bring back on its own.
