@@ -1,7 +1,8 @@
 #pragma once
 // UTF-8 and UTF-16, one character at a time: the pieces that the text bridge and the code-page
-// conversions share. Writers put a character at a pointer into room made ahead and return the end, as
-// a string's append per character costs several times as much.
+// conversions share, and the rule that tells a text read as UTF-8 (encodingOf). Writers put a character
+// at a pointer into room made ahead and return the end, as a string's append per character costs
+// several times as much.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
