@@ -47,12 +47,13 @@ class Runtime {
   // limit.
   virtual void setEditorSize(int width, int height) = 0;
 
-  // The editor's text as bytes in encoding.
-  virtual std::string editorText(TextEncoding encoding = TextEncoding::gbk) = 0;
+  // The editor's text as bytes in encoding. The program names the encoding at every call (the
+  // document's, app/document.h); a backend used on its own defaults to GBK.
+  virtual std::string editorText(TextEncoding encoding) = 0;
   // Shows text, bytes in encoding, up to its first zero byte. Raises the editor's text-changed event
   // before it returns. Takes the text by value, so that a caller can move a big one in and it is not
   // held twice while the editor takes it up.
-  virtual void setEditorText(std::string text, TextEncoding encoding = TextEncoding::gbk) = 0;
+  virtual void setEditorText(std::string text, TextEncoding encoding) = 0;
   // True when the editor holds no text; costs nothing however long a text is.
   virtual bool editorEmpty() = 0;
 
