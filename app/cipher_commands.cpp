@@ -109,15 +109,14 @@ void openSealedFile(std::string file) {
       },
       [outcome] {
         if (outcome->status != SealStatus::done) return tell(sealFailure(outcome->status, false));
-        runtime().setEditorText(std::move(outcome->plain));
-        contentModified = 0;
+        loadDocument(std::move(outcome->plain));
       });
 }
 
 }  // namespace
 
 void encryptCommand() {
-  std::string bytes = runtime().editorText();
+  std::string bytes = documentBytes();
   if (bytes.empty()) {
     runtime().messageBox("没有输入欲加密的内容", MB_OK, hintCaption);
     return;
@@ -150,12 +149,11 @@ void decryptCommand() {
   int32_t password = 0;
   if (!runtime().inputBox("请输入被加密文件的打开密码！", hintCaption, {}, password, INPUT_INTEGER)) return;
   decipherBytes(bytes, password);
-  runtime().setEditorText(std::move(bytes));
-  contentModified = 0;
+  loadDocument(std::move(bytes));
 }
 
 void sealCommand() {
-  std::string text = runtime().editorText();
+  std::string text = documentBytes();
   if (text.empty()) return tell("没有输入欲加密的内容");
   std::string passphrase;
   if (!askNewPassphrase(passphrase)) return;

@@ -19,7 +19,7 @@ void reportNotRead(const std::string& path, ReadStatus status) {
 }
 
 bool saveCommand() {
-  const std::string text = runtime().editorText();
+  const std::string text = documentBytes();
   if (text.empty()) {
     runtime().messageBox("您好没有输入要保存的内容", MB_OK, hintCaption);
     return true;
@@ -47,8 +47,7 @@ void openFile(const std::string& path) {
     reportNotRead(path, status);
     return;
   }
-  runtime().setEditorText(std::move(bytes));
-  contentModified = 0;
+  loadDocument(std::move(bytes));
 }
 
 void openDroppedFile(const std::string& path) {
@@ -56,13 +55,10 @@ void openDroppedFile(const std::string& path) {
 }
 
 void newCommand() {
-  if (runtime().editorText().empty()) return;
+  if (runtime().editorEmpty()) return;
   switch (runtime().messageBox("您的内容还没有保存，是否保存？", MB_YESNOCANCEL, hintCaption)) {
     case ID_YES: saveCommand(); break;
-    case ID_NO:
-      runtime().setEditorText({});
-      contentModified = 0;
-      break;
+    case ID_NO: loadDocument({}); break;
     default: break;
   }
 }

@@ -1,13 +1,14 @@
 #pragma once
-// The menu "文件" and the close prompt. The texts these commands handle are GBK bytes.
+// The menu "文件" and the close prompt. Paths and messages are GBK bytes; a document's bytes are in its
+// own encoding (app/document.h).
 #include <string>
 
 #include "platform/disk.h"
 
 void newCommand();
 void openCommand();
-// Open's work after its dialog: loads the file into the editor up to its first zero byte, or reports
-// that it cannot be read and leaves the editor alone.
+// Open's work after its dialog: loads the file as the document (loadDocument), or reports that it
+// cannot be read and leaves the editor alone.
 void openFile(const std::string& path);
 // A file dropped on the editor opens as with Open, asking about changed text first.
 void openDroppedFile(const std::string& path);

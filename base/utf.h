@@ -1,8 +1,11 @@
 #pragma once
 // UTF-8 and UTF-16, one character at a time: the pieces that the text bridge and the code-page
-// conversions share. Writers put a character at a pointer into room made ahead and return the end, as
-// a string's append per character costs several times as much.
+// conversions share, and the rule that tells a text read as UTF-8 (encodingOf). Writers put a character
+// at a pointer into room made ahead and return the end, as a string's append per character costs
+// several times as much.
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -94,4 +97,41 @@ inline std::string utf16LeBytes(std::u16string_view text) {
     bytes[2 * i + 1] = char(text[i] >> 8);
   }
   return bytes;
+}
+
+// How a text's bytes stand for its characters: GBK (code page 936), the program's own encoding, or
+// UTF-8, with or without the byte-order mark at its start.
+enum class TextEncoding { gbk, utf8, utf8WithBom };
+
+inline constexpr std::string_view utf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// The encoding that bytes read from a file are taken in: UTF-8 with its mark when they start with the
+// byte-order mark; UTF-8 when they are well-formed UTF-8 (no overlong form, no surrogate, nothing past
+// U+10FFFF, no sequence cut at the end) and hold at least one character beyond ASCII; else GBK. Plain
+// ASCII is GBK, as it reads the same either way.
+inline TextEncoding encodingOf(std::string_view bytes) {
+  if (bytes.starts_with(utf8ByteOrderMark)) return TextEncoding::utf8WithBom;
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const size_t n = bytes.size();
+  bool beyondAscii = false;
+  for (size_t i = 0; i < n;) {
+    // ASCII eight bytes at a time: a long English text or source file costs about a memory scan.
+    if (n - i >= 8) {
+      uint64_t eight;
+      std::memcpy(&eight, p + i, 8);
+      if ((eight & 0x8080808080808080u) == 0) {
+        i += 8;
+        continue;
+      }
+    }
+    if (p[i] < 0x80) {
+      ++i;
+      continue;
+    }
+    char32_t c;
+    i += readUtf8(p + i, n - i, false, c);
+    if (c == noCharacter) return TextEncoding::gbk;
+    beyondAscii = true;
+  }
+  return beyondAscii ? TextEncoding::utf8 : TextEncoding::gbk;
 }

@@ -3,7 +3,7 @@
 // and reading the text back as Save does. Each case runs in a fresh process, so that its peak RSS is
 // its own. Baselines from the same run: reading the file (readWholeFile, warm cache) and the goals
 // (64 MiB drawn within 2 s, 10 MiB within 0.3 s, peak RSS below 8 times the file). Run a Release build:
-// quorlin_editor_bench [repeats] [MiB...] [lines|paragraphs|lf-lines...]
+// quorlin_editor_bench [repeats] [MiB...] [lines|paragraphs|lf-lines|utf8-lines...]
 // (default: 2 repeats of 10 and 64 MiB, every shape)
 #include <QApplication>
 #include <QLayout>
@@ -41,12 +41,15 @@ const std::string sentence =
     "\xD6\xD0\xCE\xC4\xB5\xC4\xCE\xC4\xB1\xBE\xA3\xAC\xC3\xBF\xD0\xD0\xD2\xBB\xBE\xE4 text 2024 "
     "\xD6\xD0\xCE\xC4\xB5\xC4\xCE\xC4\xB1\xBE\xA1\xA3";
 
+// The same sentence in UTF-8.
+const std::string utf8Sentence = reinterpret_cast<const char*>(u8"中文的文本，每行一句 text 2024 中文的文本。");
+
 // size bytes of sentences, a line break after every perLine of them.
-std::string sentences(size_t size, int perLine, const std::string& lineBreak) {
+std::string sentences(size_t size, int perLine, const std::string& lineBreak, const std::string& words = sentence) {
   std::string text;
-  text.reserve(size + sentence.size() + lineBreak.size());
+  text.reserve(size + words.size() + lineBreak.size());
   for (int n = 1; text.size() < size; ++n) {
-    text += sentence;
+    text += words;
     if (n % perLine == 0) text += lineBreak;
   }
   text.resize(size);
@@ -63,6 +66,13 @@ const Shape shapes[] = {
     {"lines", [](size_t size) { return sentences(size, 1, "\r\n"); }},        // 60-byte lines
     {"paragraphs", [](size_t size) { return sentences(size, 10, "\r\n"); }},  // 600-byte paragraphs
     {"lf-lines", [](size_t size) { return sentences(size, 1, "\n"); }},
+    // Read as UTF-8, which it stays only when whole: up to its last line break.
+    {"utf8-lines",
+     [](size_t size) {
+       std::string text = sentences(size, 1, "\r\n", utf8Sentence);
+       text.resize(text.rfind('\n') + 1);
+       return text;
+     }},
 };
 
 // The dialogs of Decrypt answered without showing them: the file is path, the password is password.
@@ -140,7 +150,7 @@ bool runCase(int argc, char** argv, const char* shape, const std::string& path, 
   const double wholePeak = peakMiB();
 
   start = std::chrono::steady_clock::now();
-  const std::string back = backend.editorText();
+  const std::string back = documentBytes();
   const double saveSeconds = secondsSince(start);
   const bool same = hashOf(back) == expected && contentModified == 0;
 

@@ -99,6 +99,28 @@ void editorToGbk(benchmark::State& state) {
   measure(state, text.size() * 2, [&text] { return editorTextToGbk(text).size(); });
 }
 
+// A UTF-8 document: telling its encoding reads the whole text when it is UTF-8 or ASCII; then the way
+// into the editor and back.
+void recogniseUtf8(benchmark::State& state) {
+  const std::string text = gbkToLosslessUtf8(chineseLines(size_t(state.range(0))));
+  measure(state, text.size(), [&text] { return encodingOf(text); });
+}
+
+void recogniseAscii(benchmark::State& state) {
+  const std::string text(size_t(state.range(0)), 'a');
+  measure(state, text.size(), [&text] { return encodingOf(text); });
+}
+
+void utf8ToEditor(benchmark::State& state) {
+  const std::string text = gbkToLosslessUtf8(chineseLines(size_t(state.range(0))));
+  measure(state, text.size(), [&text] { return bytesToEditorText(text, TextEncoding::utf8).size(); });
+}
+
+void editorToUtf8(benchmark::State& state) {
+  const std::u16string text = gbkToEditorText(chineseLines(size_t(state.range(0))));
+  measure(state, text.size() * 2, [&text] { return editorTextToBytes(text, TextEncoding::utf8).size(); });
+}
+
 }  // namespace
 
 BENCHMARK(decryptUtf8Chinese)->Arg(oneMiB)->Arg(64 * oneMiB)->Unit(benchmark::kMillisecond);
@@ -106,3 +128,7 @@ BENCHMARK(decryptUtf8Lines)->Arg(oneMiB)->Arg(64 * oneMiB)->Unit(benchmark::kMil
 BENCHMARK(encryptUtf8Chinese)->Arg(oneMiB)->Arg(64 * oneMiB)->Unit(benchmark::kMillisecond);
 BENCHMARK(gbkToEditor)->Arg(64 * oneMiB)->Unit(benchmark::kMillisecond);
 BENCHMARK(editorToGbk)->Arg(64 * oneMiB)->Unit(benchmark::kMillisecond);
+BENCHMARK(recogniseUtf8)->Arg(64 * oneMiB)->Unit(benchmark::kMillisecond);
+BENCHMARK(recogniseAscii)->Arg(64 * oneMiB)->Unit(benchmark::kMillisecond);
+BENCHMARK(utf8ToEditor)->Arg(64 * oneMiB)->Unit(benchmark::kMillisecond);
+BENCHMARK(editorToUtf8)->Arg(64 * oneMiB)->Unit(benchmark::kMillisecond);

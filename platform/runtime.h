@@ -1,11 +1,13 @@
 #pragma once
 // The GUI runtime under the program: windows, controls, dialogs, timers and the shell. Controls are
 // named by their form names (base/form.h), which are also their Qt object names. Every text crossing
-// this interface is GBK (code page 936) bytes; the Qt backend converts to and from Unicode at its edge
-// and nowhere else.
+// this interface is GBK (code page 936) bytes, but the editor's, which is in the document's encoding;
+// the Qt backend converts to and from Unicode at its edge and nowhere else.
 #include <cstdint>
 #include <functional>
 #include <string>
+
+#include "base/utf.h"
 
 // Message box buttons and results.
 inline constexpr int MB_OK = 0;
@@ -59,10 +61,15 @@ class Runtime {
   // limit.
   virtual void setEditorSize(int width, int height) = 0;
 
-  virtual std::string editorText() = 0;
-  // Raises the editor's text-changed event before it returns. Takes the text by value, so that a caller
-  // can move a big one in and it is not held twice while the editor takes it up.
-  virtual void setEditorText(std::string text) = 0;
+  // The editor's text as bytes in encoding. The program names the encoding at every call (the
+  // document's, app/document.h); a backend used on its own defaults to GBK.
+  virtual std::string editorText(TextEncoding encoding) = 0;
+  // Shows text, bytes in encoding, up to its first zero byte. Raises the editor's text-changed event
+  // before it returns. Takes the text by value, so that a caller can move a big one in and it is not
+  // held twice while the editor takes it up.
+  virtual void setEditorText(std::string text, TextEncoding encoding) = 0;
+  // True when the editor holds no text; costs nothing however long a text is.
+  virtual bool editorEmpty() = 0;
 
   // Period in ms: 0 or less stops the timer, the current value changes nothing, another value starts it
   // anew with that period.

@@ -20,37 +20,27 @@ bool breaksDocumentLine(char32_t c) { return (c | 1) == 0x2029 || (c | 1) == 0xF
 // The character that an escape in characterEscape's row stands for, if it breaks document lines.
 char32_t escapedCharacter(char16_t u) { return (u & 0x80 ? 0xFD00 : 0x2000) | (u & 0xFF); }
 
-}  // namespace
-
-// Writing goes through pointers into room made ahead (the most a character can take): a string's
-// append per character costs several times as much.
-
-LineBreak lineBreakOf(std::string_view bytes) {
-  bool loneLf = false;
-  for (size_t i = bytes.find('\n'); i != std::string_view::npos; i = bytes.find('\n', i + 1)) {
-    if (i > 0 && bytes[i - 1] == '\r') return LineBreak::crLf;
-    loneLf = true;
-  }
-  return loneLf ? LineBreak::lf : LineBreak::crLf;
-}
-
-size_t gbkToEditorUnits(std::string_view bytes, char16_t* const out, LineBreak lineBreak) {
+// Bytes to the editor's units in the encoding of their characters, GBK or UTF-8. Writing goes through
+// pointers into room made ahead (the most a character can take): a string's append per character costs
+// several times as much.
+template <bool utf8>
+size_t toEditorUnits(std::string_view bytes, char16_t* const out, LineBreak lineBreak) {
   const bool lf = lineBreak == LineBreak::lf;
-  const GbkCodecTables& t = gbkCodecTables();
+  const GbkCodecTables* t = utf8 ? nullptr : &gbkCodecTables();
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const size_t n = bytes.size();
   char16_t* o = out;
   for (size_t i = 0; i < n;) {
     if (p[i] >= 0x80) {
       char32_t c;
-      const size_t length = readGbk(t, p + i, n - i, false, c);
+      const size_t length = utf8 ? readUtf8(p + i, n - i, false, c) : readGbk(*t, p + i, n - i, false, c);
       if (c == noCharacter) {
-        *o++ = char16_t(byteEscape + p[i]);
-      } else if (breaksDocumentLine(c)) {
-        *o++ = char16_t(characterEscape + (c & 0xFF));
-      } else {
-        o = putUtf16(c, o);
+        *o++ = char16_t(byteEscape + p[i]);  // each byte of a broken sequence on its own
+        ++i;
+        continue;
       }
+      if (breaksDocumentLine(c)) *o++ = char16_t(characterEscape + (c & 0xFF));
+      else o = putUtf16(c, o);
       i += length;
     } else if (p[i] == '\r' && !lf && i + 1 < n && p[i + 1] == '\n') {
       *o++ = paragraphBreak;
@@ -66,20 +56,19 @@ size_t gbkToEditorUnits(std::string_view bytes, char16_t* const out, LineBreak l
   return size_t(o - out);
 }
 
-std::u16string gbkToEditorText(std::string_view bytes, LineBreak lineBreak) {
-  std::u16string out(bytes.size(), u'\0');
-  out.resize(gbkToEditorUnits(bytes, out.data(), lineBreak));
-  return out;
-}
-
-std::string editorTextToGbk(std::u16string_view text, LineBreak lineBreak) {
+// The editor's units to bytes in the encoding of their characters, GBK or UTF-8.
+template <bool utf8>
+std::string fromEditorUnits(std::u16string_view text, LineBreak lineBreak, std::string_view start) {
   const bool lf = lineBreak == LineBreak::lf;
-  const GbkCodecTables& t = gbkCodecTables();
+  const GbkCodecTables* t = utf8 ? nullptr : &gbkCodecTables();
+  // The bytes that escapes stand for: in GBK 0x80 is the euro sign, a character, and never escaped.
+  constexpr char16_t firstEscapedByte = utf8 ? byteEscape + 0x80 : byteEscape + 0x81;
   const size_t n = text.size();
   // Through a small buffer into reserved room: room never written takes no memory, while a string
   // sized for the longest result would be written over (zeroed) in full.
   std::string out;
-  out.reserve(2 * n);
+  out.reserve(start.size() + (utf8 ? 3 : 2) * n);
+  out += start;
   char buffer[16384];
   char* o = buffer;
   for (size_t i = 0; i < n; ++i) {
@@ -97,7 +86,7 @@ std::string editorTextToGbk(std::u16string_view text, LineBreak lineBreak) {
     } else if (isHighSurrogate(u) && i + 1 < n && isLowSurrogate(text[i + 1])) {
       c = fromSurrogates(u, text[i + 1]);
       ++i;
-    } else if (u == byteEscape + '\r' || (u > byteEscape + 0x80 && u <= byteEscape + 0xFF)) {
+    } else if (u == byteEscape + '\r' || (u >= firstEscapedByte && u <= byteEscape + 0xFF)) {
       *o++ = char(u - byteEscape);
       continue;
     } else if ((u & 0xFF00) == characterEscape && breaksDocumentLine(escapedCharacter(u))) {
@@ -106,10 +95,47 @@ std::string editorTextToGbk(std::u16string_view text, LineBreak lineBreak) {
       *o++ = '?';  // a lone surrogate that carries nothing is no character
       continue;
     }
-    o = putGbk(t, c, o);
+    o = utf8 ? putUtf8(c, o) : putGbk(*t, c, o);
   }
   out.append(buffer, o);
   return out;
+}
+
+}  // namespace
+
+LineBreak lineBreakOf(std::string_view bytes) {
+  bool loneLf = false;
+  for (size_t i = bytes.find('\n'); i != std::string_view::npos; i = bytes.find('\n', i + 1)) {
+    if (i > 0 && bytes[i - 1] == '\r') return LineBreak::crLf;
+    loneLf = true;
+  }
+  return loneLf ? LineBreak::lf : LineBreak::crLf;
+}
+
+size_t bytesToEditorUnits(std::string_view bytes, char16_t* out, TextEncoding encoding, LineBreak lineBreak) {
+  switch (encoding) {
+    case TextEncoding::gbk: return toEditorUnits<false>(bytes, out, lineBreak);
+    case TextEncoding::utf8WithBom:
+      if (bytes.starts_with(utf8ByteOrderMark)) bytes.remove_prefix(utf8ByteOrderMark.size());
+      break;
+    case TextEncoding::utf8: break;
+  }
+  return toEditorUnits<true>(bytes, out, lineBreak);
+}
+
+std::u16string bytesToEditorText(std::string_view bytes, TextEncoding encoding, LineBreak lineBreak) {
+  std::u16string out(bytes.size(), u'\0');
+  out.resize(bytesToEditorUnits(bytes, out.data(), encoding, lineBreak));
+  return out;
+}
+
+std::string editorTextToBytes(std::u16string_view text, TextEncoding encoding, LineBreak lineBreak) {
+  switch (encoding) {
+    case TextEncoding::gbk: return fromEditorUnits<false>(text, lineBreak, {});
+    case TextEncoding::utf8: return fromEditorUnits<true>(text, lineBreak, {});
+    case TextEncoding::utf8WithBom: return fromEditorUnits<true>(text, lineBreak, utf8ByteOrderMark);
+  }
+  return {};
 }
 
 std::string gbkFrontToLosslessUtf8(const std::string& text, bool atEnd, size_t& used) {

@@ -30,6 +30,13 @@
 // within a paragraph, which the document can hold), which comes back as U+2029. A line break typed into
 // such a text is an LF, like the text's own.
 //
+// A document read from UTF-8 (encodingOf, base/utf.h) goes across the same way, with UTF-8 for GBK:
+// characters are read and written as UTF-8, and every byte that begins no well-formed sequence (0x80
+// included) is the lone surrogate U+DC00 + byte. A document that starts with the byte-order mark
+// shows without it and gets it back on the way to bytes. The guarantees above hold as they are: every
+// byte string without a zero byte (that starts with the mark, for TextEncoding::utf8WithBom) comes back
+// byte for byte, and every valid Unicode text that the document holds character for character.
+//
 // Lossless UTF-8 (file names, and the text of quorlin-cipher --utf8): characters as UTF-8, CR and LF as
 // themselves, a byte that starts no character as itself. Guarantees: GBK -> UTF-8 -> GBK gives the same
 // bytes for every byte string without a zero byte (a byte that starts no character is never read as
@@ -40,16 +47,27 @@
 #include <string>
 #include <string_view>
 
+#include "base/utf.h"
+
 // What the editor's line break stands for.
 enum class LineBreak { crLf, lf };
 // lf for a text with a lone LF and no CR LF; crLf for every other, the empty text included.
 LineBreak lineBreakOf(std::string_view bytes);
 
-std::u16string gbkToEditorText(std::string_view bytes, LineBreak lineBreak = LineBreak::crLf);
-std::string editorTextToGbk(std::u16string_view text, LineBreak lineBreak = LineBreak::crLf);
-// gbkToEditorText into out, which has room for bytes.size() code units (no character takes more code
+// The editor's text of bytes in their encoding, and back.
+std::u16string bytesToEditorText(std::string_view bytes, TextEncoding encoding, LineBreak lineBreak = LineBreak::crLf);
+std::string editorTextToBytes(std::u16string_view text, TextEncoding encoding, LineBreak lineBreak = LineBreak::crLf);
+// bytesToEditorText into out, which has room for bytes.size() code units (no character takes more code
 // units than bytes); returns the number written. Lets a backend convert into its own string's memory.
-size_t gbkToEditorUnits(std::string_view bytes, char16_t* out, LineBreak lineBreak = LineBreak::crLf);
+size_t bytesToEditorUnits(std::string_view bytes, char16_t* out, TextEncoding encoding, LineBreak lineBreak);
+
+// The program's own texts, GBK.
+inline std::u16string gbkToEditorText(std::string_view bytes, LineBreak lineBreak = LineBreak::crLf) {
+  return bytesToEditorText(bytes, TextEncoding::gbk, lineBreak);
+}
+inline std::string editorTextToGbk(std::u16string_view text, LineBreak lineBreak = LineBreak::crLf) {
+  return editorTextToBytes(text, TextEncoding::gbk, lineBreak);
+}
 
 std::string gbkToLosslessUtf8(const std::string& text);
 std::string losslessUtf8ToGbk(const std::string& text);

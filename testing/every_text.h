@@ -41,6 +41,33 @@ inline std::string sequenceAt(const std::string& all, size_t& offset) {
   return sequence;
 }
 
+// Every sequence of UTF-8's shape past two bytes: a lead E0 to EF and two bytes 80 to BF, then a lead F0
+// to F4 and three bytes 80 to BF; 1,376,256 in all, each followed by a space. Overlong forms,
+// surrogates and code points past U+10FFFF among them.
+inline constexpr size_t everyUtf8ThreeByteCount = 16 * 64 * 64;
+
+inline std::string everyUtf8ShapedSequence() {
+  std::string all(everyUtf8ThreeByteCount * 4 + 5 * 64 * 64 * 64 * 5, ' ');
+  char* o = all.data();
+  for (int lead = 0xE0; lead <= 0xF4; ++lead) {
+    const int length = lead < 0xF0 ? 3 : 4;
+    for (int rest = 0; rest < 1 << (6 * (length - 1)); ++rest) {
+      o[0] = char(lead);
+      for (int k = 1; k < length; ++k) o[k] = char(0x80 | (rest >> (6 * (length - 1 - k)) & 0x3F));
+      o += length + 1;
+    }
+  }
+  return all;
+}
+
+// The sequence of everyUtf8ShapedSequence() that starts at offset, and the offset of the next.
+inline std::string utf8ShapedAt(const std::string& all, size_t& offset) {
+  const size_t length = offset < everyUtf8ThreeByteCount * 4 ? 3 : 4;
+  const std::string sequence = all.substr(offset, length);
+  offset += length + 1;
+  return sequence;
+}
+
 // Every Unicode scalar value but U+0000, in order, with keep choosing.
 template <typename Keep>
 std::u32string everyCharacter(Keep keep) {

@@ -152,26 +152,30 @@ TYPED_TEST_P(RuntimeContract, FileDialogsKeepTheirLastConfirmedNameAfterCancel) 
   EXPECT_EQ(nameOf(openDialogName), this->sameSeparators(chosen));
 }
 
-// Every byte string comes back from the editor up to its first zero byte, and the window hears of the
-// new text before setEditorText returns.
+// Every byte string comes back from the editor up to its first zero byte, in either encoding of a
+// document, and the window hears of the new text before setEditorText returns.
 TYPED_TEST_P(RuntimeContract, EditorGivesBackItsTextAndTellsOfTheChangeAtOnce) {
   const std::string texts[] = {"星期五，晴。\r\nFriday €", "a\rb\nc\r\n\r\rd",
-                               "\n\r\x81\x36\xA6\x35\x94\x39\xCA\x37\x80\xFF\xD6", ""};
-  for (const std::string& text : texts) {
-    const int before = this->driver.textChanges();
-    this->runtime.setEditorText(text);
-    EXPECT_GT(this->driver.textChanges(), before);
-    EXPECT_EQ(this->runtime.editorText(), text);
+                               "\n\r\x81\x36\xA6\x35\x94\x39\xCA\x37\x80\xFF\xD6",
+                               "\xE6\x98\x9F\xE6\x9C\x9F\r\n\xF0\x9F\x98\x80", ""};
+  for (const TextEncoding encoding : {TextEncoding::gbk, TextEncoding::utf8}) {
+    for (const std::string& text : texts) {
+      const int before = this->driver.textChanges();
+      this->runtime.setEditorText(text, encoding);
+      EXPECT_GT(this->driver.textChanges(), before);
+      EXPECT_EQ(this->runtime.editorText(encoding), text);
+      EXPECT_EQ(this->runtime.editorEmpty(), text.empty());
+    }
+    std::mt19937 random(4242);
+    for (int round = 0; round < 300; ++round) {
+      std::string bytes(random() % 60, '\0');
+      for (char& b : bytes) b = char(1 + random() % 255);
+      this->runtime.setEditorText(bytes, encoding);
+      ASSERT_EQ(this->runtime.editorText(encoding), bytes) << "round " << round;
+    }
+    this->runtime.setEditorText(std::string("A\0B", 3), encoding);
+    EXPECT_EQ(this->runtime.editorText(encoding), "A");
   }
-  std::mt19937 random(4242);
-  for (int round = 0; round < 300; ++round) {
-    std::string bytes(random() % 60, '\0');
-    for (char& b : bytes) b = char(1 + random() % 255);
-    this->runtime.setEditorText(bytes);
-    ASSERT_EQ(this->runtime.editorText(), bytes) << "round " << round;
-  }
-  this->runtime.setEditorText(std::string("A\0B", 3));
-  EXPECT_EQ(this->runtime.editorText(), "A");
 }
 
 // A timer ticks while its period is above 0; 0 or less stops it, and a name the form lacks is ignored.

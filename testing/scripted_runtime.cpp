@@ -7,6 +7,7 @@
 #include "base/entry.h"
 #include "base/form.h"
 #include "platform/background_work.h"
+#include "platform/textbridge.h"
 
 namespace {
 
@@ -99,12 +100,18 @@ void ScriptedRuntime::setEditorSize(int width, int height) {
   editorHeight = std::clamp(height, 0, editorSizeLimit);
 }
 
-std::string ScriptedRuntime::editorText() { return editor; }
+std::string ScriptedRuntime::editorText(TextEncoding encoding) {
+  const LineBreak lineBreak = lineBreakOf(editor);
+  return editorTextToBytes(bytesToEditorText(editor, editorEncoding, lineBreak), encoding, lineBreak);
+}
 
-void ScriptedRuntime::setEditorText(std::string text) {
+void ScriptedRuntime::setEditorText(std::string text, TextEncoding encoding) {
   editor = text.substr(0, text.find('\0'));
+  editorEncoding = encoding;
   if (onTextChanged) onTextChanged();
 }
+
+bool ScriptedRuntime::editorEmpty() { return bytesToEditorText(editor, editorEncoding).empty(); }
 
 void ScriptedRuntime::setTimerPeriod(const std::string& timer, int milliseconds) {
   if (timer != versionClockName && timer != onlineCountClockName) return;  // the form has no such timer

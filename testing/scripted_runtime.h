@@ -43,7 +43,10 @@ class ScriptedRuntime : public Runtime {
   std::function<void(const std::string& timer)> onTimer;
 
   std::vector<Shown> shown;
+  // The editor's text as bytes in editorEncoding, as the commands gave it or as a test types it. It is
+  // read back through the text bridge, as the real editors' text is: in the encoding asked for.
   std::string editor;
+  TextEncoding editorEncoding = TextEncoding::gbk;
   int editorWidth = 0;
   int editorHeight = 0;
   int windowClientWidth = 766;
@@ -67,8 +70,9 @@ class ScriptedRuntime : public Runtime {
   int clientWidth() override;
   int clientHeight() override;
   void setEditorSize(int width, int height) override;
-  std::string editorText() override;
-  void setEditorText(std::string text) override;
+  std::string editorText(TextEncoding encoding = TextEncoding::gbk) override;
+  void setEditorText(std::string text, TextEncoding encoding = TextEncoding::gbk) override;
+  bool editorEmpty() override;
   void setTimerPeriod(const std::string& timer, int milliseconds) override;
   void setMenuCaption(const std::string& item, const std::string& caption) override;
   void openUrl(const std::string& url) override;

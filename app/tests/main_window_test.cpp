@@ -30,6 +30,7 @@
 
 #include "app/cipher_commands.h"
 #include "app/document.h"
+#include "app/file_commands.h"
 #include "app/main_window.h"
 #include "app/window_events.h"
 #include "base/form.h"
@@ -441,6 +442,29 @@ TEST_F(MainWindowTest, SealedFileThroughTheMenus) {
   EXPECT_EQ(backend->editorText(), text);
   EXPECT_EQ(contentModified, 0);
   sealWorkFactor = defaultWorkFactor;
+}
+
+// A note written in UTF-8 opens readable; what is typed into it stays UTF-8 until the editor is emptied.
+TEST_F(MainWindowTest, Utf8NoteOpensAsItsCharacters) {
+  const QString file = QDir(runDirectory->path()).filePath(QStringLiteral("note.txt"));
+  const std::string note = "\xE6\x98\x9F\xE6\x9C\x9F\xE4\xBA\x94\r\nFriday";  // "星期五", in UTF-8
+  ASSERT_TRUE(writeWholeFile(file.toStdString(), note));
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  openFile(file.toStdString());
+  EXPECT_EQ(editor()->toPlainText(), QStringLiteral(u"星期五\nFriday"));
+  EXPECT_EQ(documentEncoding, TextEncoding::utf8);
+  EXPECT_EQ(contentModified, 0);
+
+  editor()->setFocus();
+  editor()->moveCursor(QTextCursor::End);
+  QTest::sendKeyEvent(QTest::Click, editor(), Qt::Key_unknown, QStringLiteral(u"晴"), Qt::NoModifier);
+  EXPECT_EQ(documentBytes(), note + "\xE6\x99\xB4");
+  EXPECT_EQ(contentModified, 1);
+
+  editor()->selectAll();
+  QTest::keyClick(editor(), Qt::Key_Delete);
+  EXPECT_EQ(documentEncoding, TextEncoding::gbk);
 }
 
 // With the skin on, the selection still hides while the window is inactive.

@@ -189,6 +189,21 @@ TEST_F(MainWindowWin32Test, TypingMarksTheTextChangedAndTabNeverReachesTheEditor
   EXPECT_EQ(contentModified, 0);
 }
 
+// What is typed into a UTF-8 note stays UTF-8 until the editor is emptied.
+TEST_F(MainWindowWin32Test, TypedTextKeepsTheDocumentsEncoding) {
+  const std::string note = "\xEF\xBB\xBF\xE6\x98\x9F\xE6\x9C\x9F\xE4\xBA\x94";  // "星期五" in UTF-8, marked
+  loadDocument(note);
+  EXPECT_EQ(windowText(form.editor), L"星期五");
+  EXPECT_EQ(documentEncoding, TextEncoding::utf8WithBom);
+  SendMessageW(form.editor, EM_SETSEL, 3, 3);
+  SendMessageW(form.editor, WM_CHAR, L'晴', 1);
+  EXPECT_EQ(documentBytes(), note + "\xE6\x99\xB4");
+  EXPECT_EQ(contentModified, 1);
+  SendMessageW(form.editor, EM_SETSEL, 0, -1);
+  SendMessageW(form.editor, WM_CLEAR, 0, 0);
+  EXPECT_EQ(documentEncoding, TextEncoding::gbk);
+}
+
 TEST_F(MainWindowWin32Test, EscWithoutChangesClosesAndEndsTheLoopWithZero) {
   bool asked = false;
   whenBoxOpens([&](HWND box) {

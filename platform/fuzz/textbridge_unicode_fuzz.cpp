@@ -1,6 +1,6 @@
 // Unicode across the text bridge and back: every three bytes of the input name a scalar value, and the
 // text of them comes back unchanged through GBK, both as the editor's text (without the characters
-// its document never holds) and as lossless UTF-8.
+// its document never holds) and as lossless UTF-8, and as the editor's text through UTF-8.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -23,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   FUZZ_CHECK(gbkToEditorText(editorTextToGbk(text)) == text);
+  FUZZ_CHECK(bytesToEditorText(editorTextToBytes(text, TextEncoding::utf8), TextEncoding::utf8) == text);
   FUZZ_CHECK(gbkToLosslessUtf8(losslessUtf8ToGbk(utf8)) == utf8);
   return 0;
 }

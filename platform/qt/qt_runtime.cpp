@@ -198,15 +198,15 @@ void setUpToolkit() {
                              {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")});
 }
 
-QString toQString(std::string_view gbk, LineBreak lineBreak) {
-  QString text(qsizetype(gbk.size()), Qt::Uninitialized);
-  text.resize(qsizetype(gbkToEditorUnits(gbk, reinterpret_cast<char16_t*>(text.data()), lineBreak)));
+QString toQString(std::string_view bytes, LineBreak lineBreak, TextEncoding encoding) {
+  QString text(qsizetype(bytes.size()), Qt::Uninitialized);
+  text.resize(qsizetype(bytesToEditorUnits(bytes, reinterpret_cast<char16_t*>(text.data()), encoding, lineBreak)));
   return text;
 }
 
-std::string fromQString(const QString& text, LineBreak lineBreak) {
-  return editorTextToGbk(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size())),
-                         lineBreak);
+std::string fromQString(const QString& text, LineBreak lineBreak, TextEncoding encoding) {
+  return editorTextToBytes(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size())),
+                           encoding, lineBreak);
 }
 
 bool programEnding() { return ending; }
@@ -308,21 +308,23 @@ void QtRuntime::setEditorSize(int width, int height) {
   editor()->resize(std::clamp(width, 0, editorSizeLimit), std::clamp(height, 0, editorSizeLimit));
 }
 
-std::string QtRuntime::editorText() {
+std::string QtRuntime::editorText(TextEncoding encoding) {
   QPlainTextEdit* box = editor();
   finishFillingEditor(box);
   const BusyCursor busy(size_t(box->document()->characterCount()) >= busyTextSize);
-  return fromQString(box->document()->toRawText(), editorLineBreak_);
+  return fromQString(box->document()->toRawText(), editorLineBreak_, encoding);
 }
 
-void QtRuntime::setEditorText(std::string text) {
+void QtRuntime::setEditorText(std::string text, TextEncoding encoding) {
   const BusyCursor busy(text.size() >= busyTextSize);
   const std::string_view kept = std::string_view(text).substr(0, text.find('\0'));
   editorLineBreak_ = lineBreakOf(kept);
-  QString shown = toQString(kept, editorLineBreak_);
+  QString shown = toQString(kept, editorLineBreak_, encoding);
   std::string().swap(text);  // the bytes go before the editor's document takes a copy of its own
   fillEditor(editor(), std::move(shown));
 }
+
+bool QtRuntime::editorEmpty() { return editor()->document()->isEmpty(); }
 
 void QtRuntime::setTimerPeriod(const std::string& timer, int milliseconds) {
   auto* clock = window_->findChild<QTimer*>(toQString(timer));

@@ -29,8 +29,9 @@ class QtRuntime : public Runtime {
   int clientWidth() override;
   int clientHeight() override;
   void setEditorSize(int width, int height) override;
-  std::string editorText() override;
-  void setEditorText(std::string text) override;
+  std::string editorText(TextEncoding encoding = TextEncoding::gbk) override;
+  void setEditorText(std::string text, TextEncoding encoding = TextEncoding::gbk) override;
+  bool editorEmpty() override;
   void setTimerPeriod(const std::string& timer, int milliseconds) override;
   void setMenuCaption(const std::string& item, const std::string& caption) override;
   void openUrl(const std::string& url) override;
@@ -55,9 +56,12 @@ class QtRuntime : public Runtime {
 // font for the editor, and no settings file for Qt's dialogs.
 void setUpToolkit();
 
-// The program's GBK texts as Qt's Unicode and back, losslessly (see platform/textbridge.h).
-QString toQString(std::string_view gbk, LineBreak lineBreak = LineBreak::crLf);
-std::string fromQString(const QString& text, LineBreak lineBreak = LineBreak::crLf);
+// The program's texts (GBK unless encoding says otherwise) as Qt's Unicode and back, losslessly (see
+// platform/textbridge.h).
+QString toQString(std::string_view bytes, LineBreak lineBreak = LineBreak::crLf,
+                  TextEncoding encoding = TextEncoding::gbk);
+std::string fromQString(const QString& text, LineBreak lineBreak = LineBreak::crLf,
+                        TextEncoding encoding = TextEncoding::gbk);
 
 // True once endProgram has run: the window's events no longer reach the program's handlers.
 bool programEnding();

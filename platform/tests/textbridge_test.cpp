@@ -6,6 +6,7 @@
 #include <functional>
 #include <random>
 #include <string_view>
+#include <utility>
 
 #include "testing/every_text.h"
 
@@ -50,6 +51,43 @@ TEST(TextBridge, KnownBytes) {
   EXPECT_EQ(editorTextToGbk(u"\xDC80\xDC10\xD800"), "???") << "lone surrogates that carry nothing";
 }
 
+// A document read from UTF-8 shows its characters; bytes that begin no character, the characters that
+// the document breaks lines at and the line breaks go across as in GBK.
+TEST(TextBridge, Utf8DocumentsKnownBytes) {
+  struct Case {
+    std::u16string text;
+    std::string bytes;
+  } cases[] = {
+      {u"中文", "\xE4\xB8\xAD\xE6\x96\x87"},
+      {u"€\U0001F600", "\xE2\x82\xAC\xF0\x9F\x98\x80"},
+      {u"a\u2029b\u2028c\xDC0D", "a\r\nb\nc\r"},
+      {u"\xDD28\xDDD1", "\xE2\x80\xA8\xEF\xB7\x91"},  // U+2028 and U+FDD1, characters
+      // Each byte of what is no character on its own; 0x80, the euro sign in GBK, too.
+      {u"\xDC80", "\x80"},
+      {u"\xDCE4\xDCB8", "\xE4\xB8"},
+      {u"\xDCE4\xDCB8z", "\xE4\xB8z"},
+      {u"\xDCC1\xDCAA", "\xC1\xAA"},            // overlong
+      {u"\xDCED\xDCA0\xDC80", "\xED\xA0\x80"},  // a surrogate's bytes
+      {u"\xDCF4\xDC90\xDC80\xDC80", "\xF4\x90\x80\x80"},
+      {u"\xDCFF\u4E2D", "\xFF\xE4\xB8\xAD"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(hex(editorTextToBytes(c.text, TextEncoding::utf8)), hex(c.bytes));
+    EXPECT_EQ(bytesToEditorText(c.bytes, TextEncoding::utf8), c.text) << hex(c.bytes);
+  }
+  EXPECT_EQ(editorTextToBytes(u"\xDC0A\xD800", TextEncoding::utf8), "??") << "lone surrogates that carry nothing";
+  EXPECT_EQ(editorTextToBytes(u"中\n文", TextEncoding::utf8, LineBreak::lf), "\xE4\xB8\xAD\n\xE6\x96\x87");
+  EXPECT_EQ(bytesToEditorText("\xE4\xB8\xAD\n\xE6\x96\x87", TextEncoding::utf8, LineBreak::lf), u"中\u2029文");
+
+  // The byte-order mark shows as nothing and comes back; a second one is a character.
+  const std::string mark = "\xEF\xBB\xBF";
+  EXPECT_EQ(bytesToEditorText(mark + "a", TextEncoding::utf8WithBom), u"a");
+  EXPECT_EQ(bytesToEditorText(mark + mark, TextEncoding::utf8WithBom), u"\uFEFF");
+  EXPECT_EQ(bytesToEditorText(mark, TextEncoding::utf8), u"\uFEFF");
+  EXPECT_EQ(editorTextToBytes(u"a", TextEncoding::utf8WithBom), mark + "a");
+  EXPECT_EQ(editorTextToBytes(u"", TextEncoding::utf8WithBom), mark);
+}
+
 // A text whose lines end in LF alone takes LF for the editor's line break, and every CR is escaped, so
 // that any bytes still come back.
 TEST(TextBridge, TextsWithLfAloneTakeLfForTheLineBreak) {
@@ -81,20 +119,24 @@ TEST(TextBridge, TextsWithLfAloneTakeLfForTheLineBreak) {
   }
   EXPECT_EQ(editorTextToGbk(u"a\u2028b\nc", LineBreak::lf), "a\nb\nc") << "every line break is LF";
 
-  // Every text of up to six bytes from CR, LF and the pieces of characters around them, either way.
-  const char alphabet[] = {'\r', '\n', 'a', '\x81', '\xD6', '\xD0', '\x30'};
-  std::string bytes;
-  const std::function<void()> every = [&] {
-    for (const LineBreak lineBreak : {LineBreak::crLf, LineBreak::lf})
-      ASSERT_EQ(hex(editorTextToGbk(gbkToEditorText(bytes, lineBreak), lineBreak)), hex(bytes));
-    if (bytes.size() == 6) return;
-    for (const char b : alphabet) {
-      bytes.push_back(b);
-      every();
-      bytes.pop_back();
-    }
-  };
-  every();
+  // Every text of up to six bytes from CR, LF and the pieces of characters around them, either way, in
+  // GBK and in UTF-8.
+  for (const auto& [encoding, alphabet] : {std::pair{TextEncoding::gbk, std::string_view("\r\na\x81\xD6\xD0\x30")},
+                                           std::pair{TextEncoding::utf8, std::string_view("\r\na\xE4\xB8\x80\xF0")}}) {
+    std::string bytes;
+    const std::function<void()> every = [&] {
+      for (const LineBreak lineBreak : {LineBreak::crLf, LineBreak::lf})
+        ASSERT_EQ(hex(editorTextToBytes(bytesToEditorText(bytes, encoding, lineBreak), encoding, lineBreak)),
+                  hex(bytes));
+      if (bytes.size() == 6) return;
+      for (const char b : alphabet) {
+        bytes.push_back(b);
+        every();
+        bytes.pop_back();
+      }
+    };
+    every();
+  }
 }
 
 // Short texts of bytes and characters side by side, which the whole spaces below try one by one.
@@ -112,6 +154,8 @@ TEST(TextBridge, AnyBytesComeBackUnchanged) {
     for (char& b : bytes) b = nextByte();
     ASSERT_EQ(hex(editorTextToGbk(gbkToEditorText(bytes))), hex(bytes)) << "round " << round;
     ASSERT_EQ(hex(losslessUtf8ToGbk(gbkToLosslessUtf8(bytes))), hex(bytes)) << "round " << round;
+    ASSERT_EQ(hex(editorTextToBytes(bytesToEditorText(bytes, TextEncoding::utf8), TextEncoding::utf8)), hex(bytes))
+        << "round " << round;
   }
 }
 
@@ -136,6 +180,8 @@ TEST(TextBridge, AnyUnicodeComesBackUnchanged) {
     if (random() % 3 == 0) text.insert(text.begin() + random() % (text.size() + 1), char32_t(0x2029));
     const std::u16string editor = utf16(text);
     ASSERT_EQ(gbkToEditorText(editorTextToGbk(editor)), editor) << "round " << round;
+    for (const TextEncoding encoding : {TextEncoding::utf8, TextEncoding::utf8WithBom})
+      ASSERT_EQ(bytesToEditorText(editorTextToBytes(editor, encoding), encoding), editor) << "round " << round;
     ASSERT_EQ(gbkToLosslessUtf8(losslessUtf8ToGbk(utf8(text))), utf8(text)) << "round " << round;
   }
 }
@@ -175,6 +221,49 @@ TEST(TextBridge, EveryByteSequenceComesBack) {
     ADD_FAILURE() << "through UTF-8: " << firstFailing(all, [](const std::string& bytes) {
       return losslessUtf8ToGbk(gbkToLosslessUtf8(bytes));
     });
+
+  // A UTF-8 document keeps them too, and every sequence of UTF-8's shape, well-formed or not.
+  const auto throughUtf8Document = [](const std::string& bytes) {
+    return editorTextToBytes(bytesToEditorText(bytes, TextEncoding::utf8), TextEncoding::utf8);
+  };
+  if (throughUtf8Document(all) != all) ADD_FAILURE() << "UTF-8 document: " << firstFailing(all, throughUtf8Document);
+  const std::string shaped = everyUtf8ShapedSequence();
+  EXPECT_EQ(throughUtf8Document(shaped), shaped);
+  const std::string marked = "\xEF\xBB\xBF" + shaped;
+  EXPECT_EQ(editorTextToBytes(bytesToEditorText(marked, TextEncoding::utf8WithBom), TextEncoding::utf8WithBom), marked);
+}
+
+// Each of those sequences as a whole file, read in the encoding recognised from it and written back in
+// it, as Open and Save do: the same bytes every time. UTF-8 is recognised exactly for the well-formed
+// characters of each length: 0x800 - 0x80 of two bytes, 0x10000 - 0x800 less the 2048 surrogates of
+// three, and the 0x100000 of four. The files go across together, each followed by a space, by their
+// encoding and line break: a space is part of no character, so each reads as it would alone.
+TEST(TextBridge, EveryShortFileComesBackInTheEncodingItIsReadIn) {
+  size_t utf8Files[5] = {};
+  std::string together[2][2];  // UTF-8 or GBK, LF or CR LF
+  const auto read = [&](const std::string& file) {
+    const TextEncoding encoding = encodingOf(file);
+    if (encoding != TextEncoding::gbk) ++utf8Files[file.size()];
+    const LineBreak lineBreak = lineBreakOf(file);
+    if (encoding == TextEncoding::utf8WithBom)  // the mark only at the start of a file
+      EXPECT_EQ(editorTextToBytes(bytesToEditorText(file, encoding, lineBreak), encoding, lineBreak), file);
+    else together[encoding == TextEncoding::gbk][lineBreak == LineBreak::crLf] += file + ' ';
+  };
+  const std::string all = everyTwoAndFourByteSequence();
+  for (size_t offset = 0; offset < all.size();) read(sequenceAt(all, offset));
+  const std::string shaped = everyUtf8ShapedSequence();
+  for (size_t offset = 0; offset < shaped.size();) read(utf8ShapedAt(shaped, offset));
+  EXPECT_EQ(utf8Files[2], 0x800u - 0x80);
+  EXPECT_EQ(utf8Files[3], 0x10000u - 0x800 - 0x800);
+  EXPECT_EQ(utf8Files[4], 0x100000u);
+
+  for (const TextEncoding encoding : {TextEncoding::utf8, TextEncoding::gbk}) {
+    for (const LineBreak lineBreak : {LineBreak::lf, LineBreak::crLf}) {
+      const std::string& files = together[encoding == TextEncoding::gbk][lineBreak == LineBreak::crLf];
+      EXPECT_TRUE(editorTextToBytes(bytesToEditorText(files, encoding, lineBreak), encoding, lineBreak) == files)
+          << "encoding " << int(encoding) << ", line break " << int(lineBreak);
+    }
+  }
 }
 
 // The first character of all that roundTrip does not bring back on its own.
@@ -198,6 +287,17 @@ TEST(TextBridge, EveryCharacterComesBack) {
     return gbkToEditorText(editorTextToGbk(text)) == text;
   };
   if (!throughBytes(editorCharacters)) ADD_FAILURE() << "editor: " << firstFailing(editorCharacters, throughBytes);
+
+  const auto throughUtf8 = [](const std::u32string& characters) {
+    const std::u16string text = utf16(characters);
+    return bytesToEditorText(editorTextToBytes(text, TextEncoding::utf8), TextEncoding::utf8) == text;
+  };
+  if (!throughUtf8(editorCharacters))
+    ADD_FAILURE() << "UTF-8 document: " << firstFailing(editorCharacters, throughUtf8);
+  // There each character that is no line break has its standard UTF-8 bytes.
+  const std::u32string shown =
+      everyCharacter([](char32_t c) { return c != '\r' && c != '\n' && (c | 1) != 0x2029 && (c | 1) != 0xFDD1; });
+  EXPECT_TRUE(editorTextToBytes(utf16(shown), TextEncoding::utf8) == utf8(shown));
 
   const std::u32string all = everyCharacter([](char32_t) { return true; });
   const auto throughGbk = [](const std::u32string& characters) {

@@ -102,17 +102,43 @@ TEST_F(QtRuntimeTest, BigTextComesBackWhileTheCursorWaits) {
 }
 
 // Lines that end in LF alone are paragraphs of their own, and a line break typed among them is an LF;
-// where CR LF breaks lines, a typed one is CR LF and a lone LF stays within its paragraph.
+// where CR LF breaks lines, a typed one is CR LF and a lone LF stays within its paragraph. So in GBK and
+// in UTF-8 texts alike.
 TEST_F(QtRuntimeTest, LineBreaksTypedAreTheTextsOwn) {
-  for (const auto& [text, paragraphs, typed] :
-       {std::tuple{"one\ntwo\n", 3, "one\ntwo\nthree\n"}, std::tuple{"one\r\ntwo\n", 2, "one\r\ntwo\nthree\r\n"}}) {
-    runtime.setEditorText(text);
-    EXPECT_EQ(editor->blockCount(), paragraphs);
-    editor->moveCursor(QTextCursor::End);
-    QTest::keyClicks(editor, QStringLiteral("three"));
-    QTest::keyClick(editor, Qt::Key_Return);
-    EXPECT_EQ(runtime.editorText(), typed);
+  for (const TextEncoding encoding : {TextEncoding::gbk, TextEncoding::utf8}) {
+    for (const auto& [text, paragraphs, typed] :
+         {std::tuple{"one\ntwo\n", 3, "one\ntwo\nthree\n"}, std::tuple{"one\r\ntwo\n", 2, "one\r\ntwo\nthree\r\n"}}) {
+      runtime.setEditorText(text, encoding);
+      EXPECT_EQ(editor->blockCount(), paragraphs);
+      editor->moveCursor(QTextCursor::End);
+      QTest::keyClicks(editor, QStringLiteral("three"));
+      QTest::keyClick(editor, Qt::Key_Return);
+      EXPECT_EQ(runtime.editorText(encoding), typed);
+    }
   }
+}
+
+// A UTF-8 text shows as its characters, without its byte-order mark, and gives back its bytes, the mark,
+// bytes that begin no character and characters typed into it included.
+TEST_F(QtRuntimeTest, Utf8TextShowsItsCharactersAndComesBack) {
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  editor->setFocus();
+  const auto utf8 = [](const char8_t* text) { return std::string(reinterpret_cast<const char*>(text)); };
+  const std::string mark = "\xEF\xBB\xBF";
+  for (const auto& [encoding, start] :
+       {std::pair{TextEncoding::utf8, std::string()}, std::pair{TextEncoding::utf8WithBom, mark}}) {
+    const std::string bytes = start + utf8(u8"星期五，晴。\r\nFriday €\xFF😀");
+    runtime.setEditorText(bytes, encoding);
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral(u"星期五，晴。\nFriday €\xDCFF😀"));
+    EXPECT_EQ(runtime.editorText(encoding), bytes);
+    editor->moveCursor(QTextCursor::End);
+    QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QStringLiteral(u"字"), Qt::NoModifier);
+    EXPECT_EQ(runtime.editorText(encoding), bytes + utf8(u8"字"));
+  }
+  EXPECT_FALSE(runtime.editorEmpty());
+  runtime.setEditorText(mark, TextEncoding::utf8WithBom);
+  EXPECT_TRUE(runtime.editorEmpty());
 }
 
 TEST_F(QtRuntimeTest, TypedChineseComesBackAsGbk) {

@@ -212,8 +212,8 @@ void Win32Runtime::setEditorSize(int width, int height) {
 
 // The control's text goes through the same lossless bridge as the Qt editor's, with the control's own
 // line break, CR LF, for the bridge's paragraph break: every byte of a loaded file comes back, those
-// that code page 936 has no character for included.
-std::string Win32Runtime::editorText() {
+// that its encoding has no character for included.
+std::string Win32Runtime::editorText(TextEncoding encoding) {
   std::wstring text(size_t(GetWindowTextLengthW(editor_)) + 1, L'\0');
   text.resize(size_t(GetWindowTextW(editor_, text.data(), int(text.size()))));
   std::u16string units;
@@ -226,11 +226,11 @@ std::string Win32Runtime::editorText() {
       units += char16_t(text[i]);
     }
   }
-  return editorTextToGbk(units);
+  return editorTextToBytes(units, encoding);
 }
 
-void Win32Runtime::setEditorText(std::string text) {
-  const std::u16string units = gbkToEditorText(std::string_view(text).substr(0, text.find('\0')));
+void Win32Runtime::setEditorText(std::string text, TextEncoding encoding) {
+  const std::u16string units = bytesToEditorText(std::string_view(text).substr(0, text.find('\0')), encoding);
   std::string().swap(text);
   std::wstring shown;
   shown.reserve(units.size() + units.size() / 16);
@@ -244,6 +244,8 @@ void Win32Runtime::setEditorText(std::string text) {
   SendMessageW(GetParent(editor_), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(editor_), EN_CHANGE),
                reinterpret_cast<LPARAM>(editor_));
 }
+
+bool Win32Runtime::editorEmpty() { return GetWindowTextLengthW(editor_) == 0; }
 
 void Win32Runtime::setTimerPeriod(const std::string& timer, int milliseconds) {
   const unsigned id = timerIdentifier(timer);

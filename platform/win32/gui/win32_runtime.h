@@ -33,8 +33,9 @@ class Win32Runtime : public Runtime {
   int clientWidth() override;
   int clientHeight() override;
   void setEditorSize(int width, int height) override;
-  std::string editorText() override;
-  void setEditorText(std::string text) override;
+  std::string editorText(TextEncoding encoding = TextEncoding::gbk) override;
+  void setEditorText(std::string text, TextEncoding encoding = TextEncoding::gbk) override;
+  bool editorEmpty() override;
   void setTimerPeriod(const std::string& timer, int milliseconds) override;
   void setMenuCaption(const std::string& item, const std::string& caption) override;
   void openUrl(const std::string& url) override;

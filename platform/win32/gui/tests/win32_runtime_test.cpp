@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/form.h"
@@ -172,6 +173,29 @@ TEST_F(Win32RuntimeTest, EditorShowsTheCharactersAndBreaksLinesAtCrLfOnly) {
   EXPECT_EQ(std::count(shown.begin(), shown.end(), L'\r'), 1) << "only the CR LF breaks the line";
   EXPECT_EQ(std::count(shown.begin(), shown.end(), L'\n'), 1) << "only the CR LF breaks the line";
   EXPECT_NE(shown.find(L"\r\n"), std::wstring::npos);
+}
+
+// A UTF-8 text shows as its characters, without its byte-order mark, and gives back its bytes.
+TEST_F(Win32RuntimeTest, Utf8TextShowsItsCharactersAndComesBack) {
+  const std::string note = "\xE6\x98\x9F\xE6\x9C\x9F\xE4\xBA\x94\r\nFriday \xE2\x82\xAC\xF0\x9F\x98\x80";
+  for (const auto& [encoding, start] : {std::pair{TextEncoding::utf8, std::string()},
+                                        std::pair{TextEncoding::utf8WithBom, std::string("\xEF\xBB\xBF")}}) {
+    backend->setEditorText(start + note, encoding);
+    EXPECT_EQ(windowText(editor), L"星期五\r\nFriday €😀");
+    EXPECT_EQ(backend->editorText(encoding), start + note);
+  }
+  // The escapes of bytes that begin no character live through the control (each text costs a while
+  // under Wine: a few dozen).
+  std::mt19937 random(8);
+  for (int round = 0; round < 60; ++round) {
+    std::string bytes(random() % 60, '\0');
+    for (char& b : bytes) b = "\r\na\xE4\xB8\xAD\x80\xF0\x9F\xFF"[random() % 10];
+    backend->setEditorText(bytes, TextEncoding::utf8);
+    ASSERT_EQ(backend->editorText(TextEncoding::utf8), bytes) << "round " << round;
+  }
+  EXPECT_FALSE(backend->editorEmpty());
+  backend->setEditorText("\xEF\xBB\xBF", TextEncoding::utf8WithBom);
+  EXPECT_TRUE(backend->editorEmpty());
 }
 
 TEST_F(Win32RuntimeTest, EditorSizeIsClampedAndClientAreaMeasured) {
