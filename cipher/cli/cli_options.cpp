@@ -32,9 +32,9 @@ Stop parseOptions(int argc, char** argv, const std::vector<OptionSpec>& specs, c
   // ":" first: a missing value is told apart from an unknown option, and getopt prints nothing.
   std::string letters = ":";
   std::vector<option> longOptions;
-  for (const OptionSpec& spec : specs) {
-    longOptions.push_back({spec.name, spec.takesValue ? required_argument : no_argument, nullptr, spec.id});
-    if (spec.id < 256) letters += spec.takesValue ? std::string{char(spec.id), ':'} : std::string{char(spec.id)};
+  for (const OptionSpec& each : specs) {
+    longOptions.push_back({each.name, each.takesValue ? required_argument : no_argument, nullptr, each.id});
+    if (each.id < 256) letters += each.takesValue ? std::string{char(each.id), ':'} : std::string{char(each.id)};
   }
   longOptions.push_back({nullptr, 0, nullptr, 0});
 
@@ -54,7 +54,7 @@ Stop parseOptions(int argc, char** argv, const std::vector<OptionSpec>& specs, c
       if (id == ':' && !valueGiven)
         return fail(ExitStatus::badArguments, "option '" + name + "' needs a value (see " + help + ")");
       bool known = false;
-      for (const OptionSpec& spec : specs) known = known || spec.id == optopt;
+      for (const OptionSpec& each : specs) known = known || each.id == optopt;
       if (known && optopt != 0)
         return fail(ExitStatus::badArguments, "option '" + name + "' takes no value (see " + help + ")");
       return fail(ExitStatus::badArguments, "unknown option '" + name + "' (see " + help + ")");
