@@ -27,10 +27,13 @@ check() {
   local name=$1
   shift
   (cd "$run" && exec "${as[@]}" "$@" <&3 >/dev/null 2>&1) &
-  local pid=$! owner=
+  local pid=$! owner= user=
+  # Until setpriv has changed to nobody, the process is root's anyway: only root's ownership of a
+  # process running as someone else tells that the program has made itself private.
   for _ in $(seq 100); do
     owner=$(stat -c %u "/proc/$pid/mem" 2>/dev/null) || { owner=gone; break; }
-    [ "$owner" = 0 ] && break
+    user=$(awk '/^Uid:/ {print $2}' "/proc/$pid/status" 2>/dev/null) || user=0
+    [ "$owner" = 0 ] && [ "$user" != 0 ] && break
     sleep 0.1
   done
   [ "$owner" = 0 ] || { echo "$name: /proc/$pid/mem belongs to user $owner, not to root"; failed=1; }
