@@ -14,7 +14,7 @@ const std::string utf8 = "你好，世界! Grüße 😀\r\n";
 const std::string gbk = "\xD6\xD0\xCE\xC4 \xC1\xAA\xCD\xA8\r\n";  // "中文 联通"
 constexpr size_t mebibyte = 1 << 20;
 
-class Utf8Tool : public CipherTool {
+class Utf8CipherTool : public CipherTool {
  protected:
   // The text encrypted, legacy under the password 7 or sealed, as the file "in".
   void encrypt(const std::string& text, bool sealed) {
@@ -34,7 +34,7 @@ class Utf8Tool : public CipherTool {
 };
 
 // Short texts, whole within the part a pipe holds back, come out the same from a file and a pipe.
-TEST_F(Utf8Tool, Utf8PassesThroughAndGbkIsConverted) {
+TEST_F(Utf8CipherTool, Utf8PassesThroughAndGbkIsConverted) {
   const std::string longUtf8 = [] {
     std::string text;
     while (text.size() < 3 * mebibyte) text += utf8;
@@ -77,7 +77,7 @@ TEST_F(Utf8Tool, Utf8PassesThroughAndGbkIsConverted) {
 
 // A pipe cannot be read twice: its first MiB decides, and a text that turns out otherwise further on
 // is written as chosen, with a warning.
-TEST_F(Utf8Tool, PipeIsJudgedByItsFirstMebibyte) {
+TEST_F(Utf8CipherTool, PipeIsJudgedByItsFirstMebibyte) {
   std::string longUtf8;
   while (longUtf8.size() < 2 * mebibyte) longUtf8 += utf8;
   const std::string longAscii(mebibyte + 10, 'a');
