@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -105,16 +106,16 @@ enum class TextEncoding { gbk, utf8, utf8WithBom };
 
 inline constexpr std::string_view utf8ByteOrderMark = "\xEF\xBB\xBF";
 
-// The encoding that bytes read from a file are taken in: UTF-8 with its mark when they start with the
-// byte-order mark; UTF-8 when they are well-formed UTF-8 (no overlong form, no surrogate, nothing past
-// U+10FFFF, no sequence cut at the end) and hold at least one character beyond ASCII; else GBK. Plain
-// ASCII is GBK, as it reads the same either way.
-inline TextEncoding encodingOf(std::string_view bytes) {
-  if (bytes.starts_with(utf8ByteOrderMark)) return TextEncoding::utf8WithBom;
+// Checks bytes against the UTF-8 rule of encodingOf, from the start of a character: false at the first
+// byte that begins no well-formed sequence (overlong forms, surrogates and code points past U+10FFFF
+// begin none). Else true, with used the bytes checked, which are all of them but, with more, a last
+// sequence that bytes to come may still complete; beyondAscii is set when a character beyond ASCII is
+// among them.
+inline bool scanUtf8(std::string_view bytes, bool more, size_t& used, bool& beyondAscii) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const size_t n = bytes.size();
-  bool beyondAscii = false;
-  for (size_t i = 0; i < n;) {
+  size_t i = 0;
+  while (i < n) {
     // ASCII eight bytes at a time: a long English text or source file costs about a memory scan.
     if (n - i >= 8) {
       uint64_t eight;
@@ -129,9 +130,76 @@ inline TextEncoding encodingOf(std::string_view bytes) {
       continue;
     }
     char32_t c;
-    i += readUtf8(p + i, n - i, false, c);
-    if (c == noCharacter) return TextEncoding::gbk;
+    const size_t length = readUtf8(p + i, n - i, more, c);
+    if (length == 0) break;
+    if (c == noCharacter) return false;
     beyondAscii = true;
+    i += length;
   }
-  return beyondAscii ? TextEncoding::utf8 : TextEncoding::gbk;
+  used = i;
+  return true;
+}
+
+// The encoding that bytes read from a file are taken in: UTF-8 with its mark when they start with the
+// byte-order mark; UTF-8 when they are well-formed UTF-8 (no overlong form, no surrogate, nothing past
+// U+10FFFF, no sequence cut at the end) and hold at least one character beyond ASCII; else GBK. Plain
+// ASCII is GBK, as it reads the same either way.
+inline TextEncoding encodingOf(std::string_view bytes) {
+  if (bytes.starts_with(utf8ByteOrderMark)) return TextEncoding::utf8WithBom;
+  size_t used = 0;
+  bool beyondAscii = false;
+  return scanUtf8(bytes, false, used, beyondAscii) && beyondAscii ? TextEncoding::utf8 : TextEncoding::gbk;
+}
+
+// encodingOf's rule over bytes that come in pieces, for a text too long to hold: feed the pieces in
+// order, then ask encodingOfScan with atEnd. Before the end it tells what is known already: the mark
+// and a byte that is not UTF-8 decide at once.
+struct EncodingScan {
+  std::string head;  // the first bytes, until they show whether the mark is there
+  std::string cut;   // a last sequence that the piece before cut
+  bool bom = false;
+  bool invalid = false;
+  bool beyondAscii = false;
+};
+
+inline void feedEncodingScan(EncodingScan& scan, std::string_view bytes) {
+  if (scan.bom || scan.invalid || bytes.empty()) return;
+  if (scan.head.size() < utf8ByteOrderMark.size()) {
+    scan.head += bytes.substr(0, utf8ByteOrderMark.size() - scan.head.size());
+    if (scan.head == utf8ByteOrderMark) {
+      scan.bom = true;
+      return;
+    }
+  }
+  size_t used = 0;
+  if (!scan.cut.empty()) {
+    // At most three bytes wait; with the next three they make a whole sequence or a broken one.
+    std::string joined = scan.cut;
+    joined += bytes.substr(0, 3);
+    const size_t before = scan.cut.size();
+    scan.cut.clear();
+    if (!scanUtf8(joined, true, used, scan.beyondAscii)) {
+      scan.invalid = true;
+      return;
+    }
+    if (used < before) {  // still cut: the piece was shorter than the rest of the sequence
+      scan.cut = joined.substr(used);
+      return;
+    }
+    bytes.remove_prefix(used - before);
+  }
+  if (!scanUtf8(bytes, true, used, scan.beyondAscii)) {
+    scan.invalid = true;
+    return;
+  }
+  scan.cut = bytes.substr(used);
+}
+
+// The encoding of the bytes fed so far, at the end or once it is known (the mark, or a byte that is not
+// UTF-8); std::nullopt while they are well-formed UTF-8 so far and more may come.
+inline std::optional<TextEncoding> encodingOfScan(const EncodingScan& scan, bool atEnd) {
+  if (scan.bom) return TextEncoding::utf8WithBom;
+  if (scan.invalid || (atEnd && !scan.cut.empty())) return TextEncoding::gbk;
+  if (!atEnd) return std::nullopt;
+  return scan.beyondAscii ? TextEncoding::utf8 : TextEncoding::gbk;
 }

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,3 +25,11 @@ ssize_t readInput(int fd, char* buffer, size_t size) {
 void closeInput(int fd) {
   if (fd != STDIN_FILENO) ::close(fd);
 }
+
+int64_t inputPosition(int fd) {
+  struct stat status;
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return -1;
+  return ::lseek(fd, 0, SEEK_CUR);
+}
+
+bool seekInput(int fd, int64_t position) { return ::lseek(fd, off_t(position), SEEK_SET) == position; }

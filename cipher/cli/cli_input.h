@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "cipher/cli/cli_options.h"
@@ -23,6 +24,10 @@ ssize_t readInput(int fd, char* buffer, size_t size);
 // is to be judged; returns the bytes read, or -1 on an error.
 ssize_t readFully(int fd, char* buffer, size_t size);
 void closeInput(int fd);
+// Where the reading of a regular file stands, to come back to with seekInput after a first pass over
+// it; -1 for an input that cannot be read twice (a pipe, a terminal).
+int64_t inputPosition(int fd);
+bool seekInput(int fd, int64_t position);
 
 // An input open for the lifetime of the holder.
 class Input {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <io.h>
 #include <stdio.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <climits>
@@ -23,3 +24,11 @@ ssize_t readInput(int fd, char* buffer, size_t size) {
 void closeInput(int fd) {
   if (fd != _fileno(stdin)) _close(fd);
 }
+
+int64_t inputPosition(int fd) {
+  struct _stat64 status;
+  if (_fstat64(fd, &status) != 0 || !(status.st_mode & _S_IFREG)) return -1;
+  return _lseeki64(fd, 0, SEEK_CUR);
+}
+
+bool seekInput(int fd, int64_t position) { return _lseeki64(fd, position, SEEK_SET) == position; }
