@@ -52,7 +52,6 @@ const char* sealFailure(SealStatus status, bool sealing) {
     case SealStatus::headerDamaged:
     case SealStatus::payloadDamaged: return "文件已损坏或被改动过，无法解密";
     case SealStatus::workFactorTooHigh: return "这个文件要求的计算量太大，无法解密";
-    case SealStatus::randomFailed: return "无法取得随机数，内容没有加密";
     default: return sealing ? "内存不足，内容没有加密" : "内存不足，无法解密";
   }
 }

@@ -54,7 +54,6 @@ const char* sealStatusMessage(SealStatus status) {
     case SealStatus::payloadDamaged: return "payload damaged, altered or cut short";
     case SealStatus::workFactorTooHigh: return "the file asks for more scrypt work than this program allows";
     case SealStatus::outOfMemory: return "out of memory";
-    case SealStatus::randomFailed: return "no random bytes to be had";
   }
   return "unknown outcome";
 }

@@ -23,7 +23,6 @@ enum class SealStatus {
   payloadDamaged,     // a chunk's tag fails, or the payload is cut short or has bytes after its end
   workFactorTooHigh,  // the file asks for more than maxWorkFactor
   outOfMemory,        // scrypt or a buffer could not be allocated
-  randomFailed,       // no random bytes for a new file (libgcrypt's generator ends the process instead)
 };
 
 // Whether bytes, the start of a file (at least the first 64 bytes where there are so many), begin as
