@@ -227,6 +227,10 @@ void pressKey(WORD key) {
   SendInput(2, input, sizeof(INPUT));
 }
 
+// Timer procedures for a box: a later Enter, and a close should no key reach it.
+void CALLBACK pressEnter(HWND, UINT, UINT_PTR, DWORD) { pressKey(VK_RETURN); }
+void CALLBACK closeBox(HWND box, UINT, UINT_PTR, DWORD) { PostMessageW(box, WM_CLOSE, 0, 0); }
+
 // Keys pressed in the program's windows count as typing; a box the user did not ask for drops the keys
 // of its first moment and takes the later ones.
 TEST_F(Win32RuntimeTest, KeysAreTimedAndUnaskedBoxesIgnoreTheFirst) {
@@ -243,9 +247,9 @@ TEST_F(Win32RuntimeTest, KeysAreTimedAndUnaskedBoxesIgnoreTheFirst) {
   whenBoxOpens([&](HWND box) {
     shownAt = GetTickCount64();
     pressKey(VK_RETURN);  // at once: dropped
-    SetTimer(box, 1, unaskedBoxDeafTime + 200, [](HWND, UINT, UINT_PTR, DWORD) { pressKey(VK_RETURN); });
+    SetTimer(box, 1, unaskedBoxDeafTime + 200, pressEnter);
     // Should no key reach it, the box still goes, and the check below fails.
-    SetTimer(box, 2, 5000, [](HWND late, UINT, UINT_PTR, DWORD) { PostMessageW(late, WM_CLOSE, 0, 0); });
+    SetTimer(box, 2, 5000, closeBox);
   });
   EXPECT_EQ(backend->messageBox("x", MB_OK | MB_UNASKED, ""), ID_OK);
   EXPECT_GE(GetTickCount64() - shownAt, ULONGLONG(unaskedBoxDeafTime)) << "the first key answered the box";
