@@ -22,7 +22,9 @@ std::string replaced(std::string text, std::string_view from, std::string_view t
 }
 
 // A base64 character one step on, so that the bytes it stands for change but the text stays base64.
-char nextBase64(char c) { return c == 'Z' ? 'a' : c == 'z' ? '0' : c == '9' ? '+' : c == '/' ? 'A' : c + 1; }
+char nextBase64(char c) {
+  return c == 'Z' ? 'a' : c == 'z' ? '0' : c == '9' ? '+' : c == '+' ? '/' : c == '/' ? 'A' : c + 1;
+}
 
 }  // namespace
 
