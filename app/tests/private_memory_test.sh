@@ -27,16 +27,23 @@ check() {
   local name=$1
   shift
   (cd "$run" && exec "${as[@]}" "$@" <&3 >/dev/null 2>&1) &
-  local pid=$! owner= user=
-  # Until setpriv has changed to nobody, the process is root's anyway: only root's ownership of a
-  # process running as someone else tells that the program has made itself private.
+  local pid=$! owner='' user='' exe='' program
+  program=$(realpath "$1")
+  # Until setpriv has changed to nobody, the process is root's anyway, and between that change and
+  # the exec setpriv itself is kept private by the kernel; the exec makes the program dumpable again
+  # until it has run its first lines. So only root's ownership of the program itself, running as
+  # someone else, tells that it has made itself private; before that, a SIGSEGV could leave a core.
   for _ in $(seq 100); do
     owner=$(stat -c %u "/proc/$pid/mem" 2>/dev/null) || { owner=gone; break; }
     user=$(awk '/^Uid:/ {print $2}' "/proc/$pid/status" 2>/dev/null) || user=0
-    [ "$owner" = 0 ] && [ "$user" != 0 ] && break
+    exe=$(readlink "/proc/$pid/exe" 2>/dev/null) || exe=
+    [ "$exe" = "$program" ] && [ "$owner" = 0 ] && [ "$user" != 0 ] && break
     sleep 0.1
   done
-  [ "$owner" = 0 ] || { echo "$name: /proc/$pid/mem belongs to user $owner, not to root"; failed=1; }
+  if [ "$exe" != "$program" ] || [ "$owner" != 0 ]; then
+    echo "$name: /proc/$pid/mem belongs to user $owner, not to root"
+    failed=1
+  fi
   kill -SEGV "$pid"
   wait "$pid" || true
   if compgen -G "$run/core*" >/dev/null; then
