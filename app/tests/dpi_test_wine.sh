@@ -10,27 +10,11 @@ wine=$1
 program=$2
 window_test=$3
 caption=$4
-wineserver="$(dirname "$wine")/wineserver"
-top=$(mktemp -d)
-export WINEPREFIX=$top/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
-trap 'set +e; "$wineserver" -k 2>/dev/null; "$wineserver" -w 2>/dev/null; rm -rf "$top"' EXIT
-run=$top/program
-mkdir "$run"
-cp "$program" "$run/quorlin.exe"
-"$wine" wineboot -i >/dev/null 2>&1
-"$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
+source "$(dirname "$0")/wine_program.sh"
 "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
 "$wineserver" -w
 
-result=$(timeout 120 xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
-  cd "$1"
-  "$2" ./quorlin.exe 2>/dev/null & pid=$!
-  w=$(xdotool search --sync --name "^${3//./\\.}$" | head -n 1)
-  sleep 1
-  xwininfo -id "$w" | awk "/Absolute upper-left X/ {x=\$4} /Absolute upper-left Y/ {y=\$4}
-    /Width:/ {wd=\$2} /Height:/ {h=\$2} END {print wd \"x\" h \"+\" x \"+\" y}"
-  xdotool windowfocus --sync "$w" key Escape
-  wait $pid; echo $?' _ "$run" "$wine" "$caption")
+result=$(session 'xdotool key Escape')
 "$wineserver" -k 2>/dev/null || true
 "$wineserver" -w
 [ "$(sed -n 1p <<<"$result")" = "1149x728+65+36" ] ||
